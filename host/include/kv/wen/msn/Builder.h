@@ -1,0 +1,40 @@
+// Builder: a handle (copies share the private part) that shapes a target. preProgress prepares
+// the target and returns the prepared copy; rebuild adds to the builder's result from it.
+// props() holds the builder's settings.
+#pragma once
+
+#include "kv/wen/HostExport.h"
+#include "kv/wen/msn/Progress.h"
+#include "kv/wen/msn/Target.h"
+#include "kv/wen/qel/Property.h"
+
+#include <memory>
+
+namespace kv::wen::msn {
+
+struct BuilderPrivate;
+
+class KV_MSN_API Builder {
+ public:
+  Builder();
+  Builder(const Builder&) = default;
+  Builder& operator=(const Builder&) = default;
+  virtual ~Builder();
+
+  qel::PropertyMap& props();
+  const qel::PropertyMap& props() const;
+
+  virtual Target preProgress(Target& target, ProgressFunc progress);
+  virtual void rebuild(Target& target, ProgressFunc progress);
+
+  // The built target (shares the builder's result).
+  Target result() const;
+
+ protected:
+  Target& mutableResult();
+
+ private:
+  std::shared_ptr<BuilderPrivate> d_;
+};
+
+}  // namespace kv::wen::msn

@@ -1,0 +1,31 @@
+// Mission and Plan: what is to be flown, by whom, and the route planned for it. Assigning a
+// mission shares its private part, so the assigned-from mission sees the route planned into
+// the assigned-to one.
+//
+// Plan settings in the property map: "elevationModel" (text) is the path of a raster that GDAL
+// opens (GeoTIFF, SRTM .hgt, VRT, ...) giving ground heights in metres for terrain following;
+// "homePosition" (list of reals: longitude, latitude[, height]) is the take-off point.
+#pragma once
+
+#include "kv/wen/msn/Player.h"
+#include "kv/wen/msn/Route.h"
+
+namespace kv::wen::msn {
+
+class KV_MSN_API Mission : public Entity {
+ public:
+  Mission();
+
+  Player performer() const;  // shares the performer's private part
+  void setPerformer(const Player& performer);
+
+  Route route() const;  // the planned route (shares it); empty before planning
+  void setRoute(const Route& route);
+};
+
+class KV_MSN_API Plan : public Mission {
+ public:
+  Plan() = default;
+};
+
+}  // namespace kv::wen::msn

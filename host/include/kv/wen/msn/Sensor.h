@@ -1,0 +1,24 @@
+// Sensor: a payload. Named properties: model (text), fov (degrees), frameXRotation and
+// frameYRotation (degrees; for a side-looking radar the X rotation is the look direction:
+// zero or more looks to the right of the flight direction, negative to the left).
+#pragma once
+
+#include "kv/wen/msn/Entity.h"
+
+namespace kv::wen::msn {
+
+class KV_MSN_API Sensor : public Entity {
+ public:
+  Sensor();
+
+  qel::Property& model();
+  qel::Property& fov();
+  qel::Property& frameXRotation();
+  qel::Property& frameYRotation();
+
+ protected:
+  friend class Vehicle;
+  explicit Sensor(std::shared_ptr<EntityPrivate> d);
+};
+
+}  // namespace kv::wen::msn

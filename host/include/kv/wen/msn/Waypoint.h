@@ -1,0 +1,33 @@
+// Waypoint: one point of a route. Its position is the single vertex of its shape; its named
+// properties are entries of its property map. Entity type "ENT_Waypoint".
+#pragma once
+
+#include "kv/wen/msn/Entity.h"
+
+#include <limits>
+
+namespace kv::wen::msn {
+
+class KV_MSN_API Waypoint : public Entity {
+ public:
+  // x longitude and y latitude in degrees, z height in metres, w the position's fourth value;
+  // motionType is a host motion code (0 plain fly-through), speed_mps 0 means the cruise speed,
+  // holdTime_s the time to hold at the point, heading_deg NaN means free heading, sequence -1
+  // means not numbered. Each is stored under its own name in the property map.
+  Waypoint(double x = std::numeric_limits<double>::quiet_NaN(),
+           double y = std::numeric_limits<double>::quiet_NaN(),
+           double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
+           int motionType = 0, double speed_mps = 0.0, double holdTime_s = 0.0,
+           double heading_deg = std::numeric_limits<double>::quiet_NaN(), int sequence = -1);
+
+  Coordinate position() const;
+  void setPosition(const Coordinate& position);
+
+  qel::Property& motionType();
+
+ protected:
+  friend class Route;
+  explicit Waypoint(std::shared_ptr<EntityPrivate> d);
+};
+
+}  // namespace kv::wen::msn

@@ -1,0 +1,78 @@
+// Property: the host's typed value, built on GDAL's OGR field types. A value has one kind
+// (OGRFieldType plus OFSTBoolean for booleans) or is empty. Readers convert between kinds;
+// see Property.cpp's file comment for the exact conversion table. Copies carry value and kind.
+#pragma once
+
+#include "kv/wen/HostExport.h"
+
+#include <cpl_string.h>
+#include <ogr_core.h>
+
+#include <cstdint>
+#include <map>
+#include <variant>
+#include <vector>
+
+namespace kv::wen::qel {
+
+class KV_QEL_API Property {
+ public:
+  Property() = default;  // empty: reads as false, 0, 0.0, "" and an empty list
+  Property(const Property&) = default;
+  Property(Property&&) noexcept = default;
+  Property& operator=(const Property&) = default;
+  Property& operator=(Property&&) noexcept = default;
+  ~Property() = default;
+
+  Property& operator=(int value);
+  Property& operator=(std::int64_t value);
+  Property& operator=(double value);
+  Property& operator=(bool value);
+  Property& operator=(const std::vector<double>& value);
+  Property& operator=(const std::vector<int>& value);
+  Property& operator=(const CPLString& value);
+  Property& operator=(const char* value);
+
+  bool isEmpty() const;
+  OGRFieldType type() const;        // OFTString for an empty value
+  OGRFieldSubType subType() const;  // OFSTBoolean for a boolean
+
+  bool getAsBoolean() const;
+  int getAsGInt32() const;
+  std::int64_t getAsGInt64() const;
+  double getAsDouble() const;
+  std::vector<double> getAsDoubles() const;
+  std::vector<int> getAsIntegers() const;
+  CPLString getAsString() const;
+
+  bool operator==(const Property& other) const;
+  bool operator<(const Property& other) const;
+  bool operator==(int value) const;
+  bool operator<(int value) const;
+  bool operator==(std::int64_t value) const;
+  bool operator<(std::int64_t value) const;
+  bool operator==(double value) const;
+  bool operator<(double value) const;
+
+  template <typename T>
+  bool operator!=(const T& value) const { return !(*this == value); }
+  template <typename T>
+  bool operator>(const T& value) const { return !(*this < value) && !(*this == value); }
+
+  explicit operator bool() const { return getAsBoolean(); }
+  explicit operator int() const { return getAsGInt32(); }
+  explicit operator std::int64_t() const { return getAsGInt64(); }
+  explicit operator double() const { return getAsDouble(); }
+  explicit operator std::vector<double>() const { return getAsDoubles(); }
+  explicit operator CPLString() const { return getAsString(); }
+
+ private:
+  using Value = std::variant<std::monostate, bool, int, std::int64_t, double, CPLString,
+                             std::vector<int>, std::vector<double>>;
+  Value value_;
+};
+
+// Keys are matched exactly, letter case included.
+using PropertyMap = std::map<CPLString, Property>;
+
+}  // namespace kv::wen::qel
