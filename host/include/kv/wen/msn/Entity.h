@@ -8,19 +8,20 @@
 // entries of the property map under the accessor's own name, reached with insert-on-read.
 #pragma once
 
-#include "kv/wen/HostExport.h"
-#include "kv/wen/msn/Feature.h"
-#include "kv/wen/msn/Geometry.h"
-#include "kv/wen/qel/Property.h"
-
 #include <cpl_string.h>
 
 #include <memory>
 #include <vector>
 
+#include "kv/wen/HostExport.h"
+#include "kv/wen/msn/Feature.h"
+#include "kv/wen/msn/Geometry.h"
+#include "kv/wen/qel/Property.h"
+
 namespace kv::wen::msn {
 
 struct EntityPrivate;
+struct EntityAccess;
 
 class KV_MSN_API Entity {
  public:
@@ -54,6 +55,7 @@ class KV_MSN_API Entity {
   qel::Property& named(const char* key);
 
  private:
+  friend struct EntityAccess;  // the mission library's own access to private parts
   std::shared_ptr<EntityPrivate> d_;
 };
 

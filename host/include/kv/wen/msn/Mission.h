@@ -23,9 +23,10 @@ class KV_MSN_API Mission : public Entity {
   void setRoute(const Route& route);
 };
 
+// A Plan is a Mission with entity type "ENT_Plan".
 class KV_MSN_API Plan : public Mission {
  public:
-  Plan() = default;
+  Plan();
 };
 
 }  // namespace kv::wen::msn

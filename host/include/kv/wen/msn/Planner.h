@@ -1,10 +1,29 @@
 // Planner: the host's planner base class and planning frame. A handle: copies share the private
 // part (result plan, property map, target of the replan in progress) and copy followRoutine.
 //
-// replan(target, withFeeder, progress) is the frame: it calls the virtual planNormalRoute and
-// stores the returned waypoints as the route of result(). When withFeeder is true and the plan
-// has a "homePosition", the route is prefixed by planFeederRoute from home to the route start.
+// replan(target, withFeeder, progress) is the frame, in this order:
+//   1. currentTarget() refers to `target` until replan returns (also by exception);
+//   2. a set progress callback is called with (0.0, "Planning route", nullptr); when it
+//      returns 0 the planning is cancelled and replan returns with result() unchanged;
+//   3. the virtual planNormalRoute(target, progress) gives the route's waypoints;
+//   4. the route of result() becomes a new Route sharing those waypoints, reversed when entry
+//      point 1 is selected (switchEnterPointByIndex). Its altitudeFrame is that of the first
+//      planned waypoint's "altitudeFrame" property when it has one, else "relative";
+//   5. when withFeeder is true, the route is not empty and the plan has a "homePosition", the
+//      route is prefixed by planFeederRoute from home (as both points of `from`) to the route's
+//      first two points (the first twice for a route of one point); feeder points at the
+//      route's first position are dropped, that point being the route's own;
+//   6. a set progress callback is called with (1.0, "Route planned", nullptr).
+// An empty progress callback is never called. A "homePosition" of fewer than two reals:
+// std::invalid_argument. Exceptions from planNormalRoute pass through; result() then keeps its
+// previous route.
 #pragma once
+
+#include <cpl_string.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "kv/wen/HostExport.h"
 #include "kv/wen/msn/Mission.h"
@@ -12,12 +31,6 @@
 #include "kv/wen/msn/Route.h"
 #include "kv/wen/msn/Target.h"
 #include "kv/wen/qel/Property.h"
-
-#include <cpl_string.h>
-
-#include <memory>
-#include <utility>
-#include <vector>
 
 namespace kv::wen::msn {
 
@@ -29,7 +42,7 @@ class KV_MSN_API Planner {
   using FollowRoutine = Route (Planner::*)(const Route&, double, int, int, double);
   using CoordinatePair = std::pair<Coordinate, Coordinate>;
 
-  Planner();  // a new private part; followRoutine selects doFollowTerrain
+  Planner();  // a new private part; followRoutine selects &Planner::doFollowTerrain
   Planner(const Planner& other);
   Planner& operator=(const Planner& other);
   virtual ~Planner();
@@ -45,37 +58,48 @@ class KV_MSN_API Planner {
                                 int count, double tolerance_m);
   virtual Route doRotorFollowTerrain(const Route& route, double relativeHeight_m, int startIndex,
                                      int count, double tolerance_m);
-  virtual Route doFollowLine(const Route& route, double relativeHeight_m, int startIndex,
-                             int count, double tolerance_m);
+  virtual Route doFollowLine(const Route& route, double relativeHeight_m, int startIndex, int count,
+                             double tolerance_m);
   virtual Route doRotorFollowLine(const Route& route, double relativeHeight_m, int startIndex,
                                   int count, double tolerance_m);
   virtual Route doMonitoringFollowTerrain(const Route& route, double relativeHeight_m,
                                           int startIndex, int count, double tolerance_m);
 
   // Chooses where the planned route is entered: 0 at its first waypoint (as planned), 1 at its
-  // last waypoint (the route flown backwards). Other values: std::out_of_range.
+  // last waypoint (the route flown backwards). Other values: std::out_of_range. The choice
+  // holds for every later replan and, when a route has been planned, rebuilds result()'s
+  // route from it at once (the feeder, if any, then leads to the new first point).
   virtual void switchEnterPointByIndex(int index);
 
-  // Writes the planned route as a GeoJSON FeatureCollection; std::runtime_error naming the path
-  // when it cannot be written.
+  // Writes the route of result() as a GeoJSON FeatureCollection: one Point feature per waypoint
+  // (coordinates [x, y] or [x, y, z] when z is a number; properties "seq", the position in the
+  // route from 0, and "motionType" and "actionType" where the waypoint has them), then one
+  // LineString feature through all waypoints with property "altitudeFrame". The file is written
+  // beside `path` and renamed into place, replacing an old one. std::runtime_error naming the
+  // path when it cannot be written.
   virtual void saveRouteJSONFile(const CPLString& path);
 
   qel::PropertyMap& properties();
   const qel::PropertyMap& properties() const;
 
   // Length in metres from a vertex to the tangent points of a turn of `radius_m` whose legs meet
-  // at `includedAngle_deg` (180 straight on gives 0; 0 gives +infinity).
+  // at `includedAngle_deg`: radius_m / tan(includedAngle_deg / 2). 180 (straight on) gives 0
+  // exactly, 0 gives +infinity, a NaN argument gives NaN; angles outside [0, 180] get the
+  // formula's value.
   static double AcutePreTurnTangent(double includedAngle_deg, double radius_m);
 
+  // The follow operation applied to a finished route; &Planner::doFollowTerrain in a new
+  // planner. Set it to any of the five follow operations (calls dispatch virtually).
   FollowRoutine followRoutine;
 
  protected:
-  // The host's plain route: one waypoint per vertex of the target line.
+  // The host's plain route: one waypoint per vertex of the target line, with that vertex's x,
+  // y and w and z the target's "relativeHeight" (0 when it has none); the target is only read.
   virtual std::vector<Waypoint> planNormalRoute(Target& target, ProgressFunc progress);
 
   // From `from` (a point and the direction it is flown towards: first -> second) to `to` (the
-  // first two points of the route): a straight connection, first the point `from.second`, then
-  // `to.first`.
+  // first two points of the route): a straight connection of two waypoints, first at
+  // `from.second`, then at `to.first`.
   virtual std::vector<Waypoint> planFeederRoute(const CoordinatePair& from,
                                                 const CoordinatePair& to);
 
@@ -83,14 +107,20 @@ class KV_MSN_API Planner {
   // the next (next = its first and second point) when the stripes are too close to turn
   // between: returns an overshoot point beyond the current stripe's end along its last leg and
   // a lead-in point before the next stripe's start along its first leg, each one orbit radius
-  // plus margin_m out, so that the turn can be flown between them. With withTurnPoints the arc
-  // points of the turn follow those two.
+  // plus margin_m out, so that the turn can be flown between them. With withTurnPoints three
+  // points of the half circle over the chord overshoot -> lead-in, bulging on beyond the
+  // current stripe's end, follow those two in flight order (none when the two coincide).
+  // Always at least two waypoints. The orbit radius is result()'s performer's vehicle's
+  // orbitRadius; missing, NaN or negative counts as 0, as does a non-finite margin_m. A leg of
+  // no length has the bearing 0 (north). Heights: the overshoot has current.second's z, the
+  // lead-in next.first's z, arc points go linearly between them.
   virtual std::vector<Waypoint> planCornerRoute(const CoordinatePair& current,
                                                 const CoordinatePair& next, bool withTurnPoints,
                                                 double margin_m);
 
   // Waypoints along `line` at `height_m`, vertices [startIndex, startIndex + count): reversed
-  // when `reverse`, closed back to the first vertex when `closed`.
+  // when `reverse`, closed by repeating the first waypoint when `closed` (and count > 0).
+  // std::out_of_range when the range is not inside the line.
   virtual std::vector<Waypoint> planFollowRoute(const Geometry& line, double height_m,
                                                 int startIndex, int count, bool reverse,
                                                 bool closed);
@@ -99,6 +129,9 @@ class KV_MSN_API Planner {
   const Target& currentTarget() const;
 
  private:
+  // Rebuilds result()'s route from the last planned waypoints (replan steps 4 and 5).
+  void storePlannedRoute();
+
   std::shared_ptr<PlannerPrivate> d_;
 };
 

@@ -2,11 +2,16 @@
 // waypoints' z: "relative" (above the take-off point), "absolute" (above mean sea level, from
 // heights of the target line) or "terrain" (above mean sea level, fitted to an elevation model;
 // every waypoint then carries "terrainHeight", the ground height under it in metres).
+//
+// A follow operation that outputs waypoints in a frame other than "relative" marks each of
+// them with the property "altitudeFrame" (text) as well as setting it on the Route it returns:
+// the planning frame (Planner::replan) only sees the waypoint list and takes the route's frame
+// from the first waypoint's "altitudeFrame", "relative" when it has none.
 #pragma once
 
-#include "kv/wen/msn/Waypoint.h"
-
 #include <vector>
+
+#include "kv/wen/msn/Waypoint.h"
 
 namespace kv::wen::msn {
 

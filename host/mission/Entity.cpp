@@ -1,0 +1,50 @@
+#include "kv/wen/msn/Entity.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "EntityPrivate.h"
+
+namespace kv::wen::msn {
+
+std::shared_ptr<EntityPrivate> partOf(EntityPrivate& owner, const char* key, const char* type) {
+  std::shared_ptr<EntityPrivate>& part = owner.parts[key];
+  if (!part) part = std::make_shared<EntityPrivate>(type);
+  return part;
+}
+
+Entity::Entity() : d_(std::make_shared<EntityPrivate>("ENT_Entity")) {}
+
+Entity::Entity(std::shared_ptr<EntityPrivate> d, const char* entityType) : Entity(std::move(d)) {
+  d_->entityType = entityType;
+}
+
+Entity::Entity(std::shared_ptr<EntityPrivate> d) : d_(std::move(d)) {
+  if (!d_) throw std::invalid_argument("Entity: a handle needs a private part, got null");
+}
+
+Entity::~Entity() = default;
+
+CPLString Entity::entityType() const { return d_->entityType; }
+void Entity::setEntityType(const CPLString& type) { d_->entityType = type; }
+
+Geometry& Entity::shape() { return d_->shape; }
+const Geometry& Entity::shape() const { return d_->shape; }
+
+qel::PropertyMap& Entity::properties() { return d_->properties; }
+const qel::PropertyMap& Entity::properties() const { return d_->properties; }
+
+std::vector<Feature>& Entity::features() { return d_->features; }
+const std::vector<Feature>& Entity::features() const { return d_->features; }
+
+Feature Entity::getFeatureAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= d_->features.size()) {
+    throw std::out_of_range("Entity::getFeatureAt: no feature " + std::to_string(index) +
+                            " in an entity of " + std::to_string(d_->features.size()));
+  }
+  return d_->features[static_cast<std::size_t>(index)];
+}
+
+qel::Property& Entity::named(const char* key) { return d_->properties[key]; }
+
+}  // namespace kv::wen::msn

@@ -1,0 +1,44 @@
+// The private part shared by every handle to one entity (see Entity.h). Internal to the
+// mission library: builders and follow operations reach entities' parts through it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "kv/wen/msn/Entity.h"
+
+namespace kv::wen::msn {
+
+struct EntityPrivate {
+  explicit EntityPrivate(const char* type) : entityType(type) {}
+
+  CPLString entityType;
+  qel::PropertyMap properties;
+  Geometry shape;
+  std::vector<Feature> features;
+  // Named sub-entities: "performer" of a mission, "mecha" of a player, "payload" of a vehicle,
+  // "route" of a mission. Created empty on first read.
+  std::map<CPLString, std::shared_ptr<EntityPrivate>> parts;
+  // Ordered members: a route's waypoints.
+  std::vector<std::shared_ptr<EntityPrivate>> members;
+};
+
+// Reaches the private part behind any handle, and points a handle at another one.
+struct EntityAccess {
+  static const std::shared_ptr<EntityPrivate>& privatePartOf(const Entity& entity) {
+    return entity.d_;
+  }
+  // A new handle of type Handle sharing `d`, which must not be null.
+  template <typename Handle>
+  static Handle sharing(std::shared_ptr<EntityPrivate> d) {
+    Handle handle;
+    static_cast<Entity&>(handle).d_ = std::move(d);
+    return handle;
+  }
+};
+
+// The named sub-entity `key` of `owner`, created with entity type `type` when missing.
+std::shared_ptr<EntityPrivate> partOf(EntityPrivate& owner, const char* key, const char* type);
+
+}  // namespace kv::wen::msn
