@@ -1,9 +1,9 @@
 #include "kv/wen/msn/Entity.h"
 
+#include "EntityPrivate.h"
+
 #include <stdexcept>
 #include <string>
-
-#include "EntityPrivate.h"
 
 namespace kv::wen::msn {
 

@@ -2,11 +2,11 @@
 // mission library: builders and follow operations reach entities' parts through it.
 #pragma once
 
+#include "kv/wen/msn/Entity.h"
+
 #include <map>
 #include <memory>
 #include <vector>
-
-#include "kv/wen/msn/Entity.h"
 
 namespace kv::wen::msn {
 

@@ -1,11 +1,11 @@
 // The planner handle and its planning frame, replan.
 #include "kv/wen/msn/Planner.h"
 
+#include "PlannerPrivate.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-
-#include "PlannerPrivate.h"
 
 namespace kv::wen::msn {
 namespace {

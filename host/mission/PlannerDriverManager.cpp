@@ -1,9 +1,9 @@
 #include "kv/wen/msn/PlannerDriverManager.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <stdexcept>
-
-#include "AsciiCase.h"
 
 namespace kv::wen::msn {
 

@@ -2,9 +2,9 @@
 // library.
 #pragma once
 
-#include <vector>
-
 #include "kv/wen/msn/Planner.h"
+
+#include <vector>
 
 namespace kv::wen::msn {
 

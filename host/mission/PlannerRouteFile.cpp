@@ -1,12 +1,13 @@
 // Writing the planned route as GeoJSON.
+#include "kv/wen/msn/Planner.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
-
-#include "kv/wen/msn/Planner.h"
 
 namespace kv::wen::msn {
 namespace {

@@ -1,14 +1,14 @@
 // The planner's route pieces: feeder, corner and follow routes, and the pre-turn tangent.
-#include <kv/wen/qel/GeoSpheroid.h>
+#include "kv/wen/msn/Planner.h"
+#include "kv/wen/qel/GeoSpheroid.h"
 
 #include <GeographicLib/Math.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
-
-#include "kv/wen/msn/Planner.h"
 
 namespace kv::wen::msn {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Math.hpp>
+
 #include <cmath>
 
 namespace kv::wen::qel {

@@ -8,15 +8,15 @@
 // entries of the property map under the accessor's own name, reached with insert-on-read.
 #pragma once
 
-#include <cpl_string.h>
-
-#include <memory>
-#include <vector>
-
 #include "kv/wen/HostExport.h"
 #include "kv/wen/msn/Feature.h"
 #include "kv/wen/msn/Geometry.h"
 #include "kv/wen/qel/Property.h"
+
+#include <cpl_string.h>
+
+#include <memory>
+#include <vector>
 
 namespace kv::wen::msn {
 

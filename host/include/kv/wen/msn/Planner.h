@@ -19,18 +19,18 @@
 // previous route.
 #pragma once
 
-#include <cpl_string.h>
-
-#include <memory>
-#include <utility>
-#include <vector>
-
 #include "kv/wen/HostExport.h"
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Progress.h"
 #include "kv/wen/msn/Route.h"
 #include "kv/wen/msn/Target.h"
 #include "kv/wen/qel/Property.h"
+
+#include <cpl_string.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace kv::wen::msn {
 

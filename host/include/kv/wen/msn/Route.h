@@ -9,9 +9,9 @@
 // from the first waypoint's "altitudeFrame", "relative" when it has none.
 #pragma once
 
-#include <vector>
-
 #include "kv/wen/msn/Waypoint.h"
+
+#include <vector>
 
 namespace kv::wen::msn {
 
