@@ -1,0 +1,12 @@
+// The timestamp that opens every diagnostic line: the local wall-clock time, read afresh on
+// each call, as "YYYY/MM/DD hh:mm:ss" (19 characters, 24-hour clock, leading zeros). Empty
+// when the clock cannot be read or the time cannot be converted to local calendar time.
+#pragma once
+
+#include <cpl_string.h>
+
+namespace ribbon::diagnostics {
+
+CPLString currentTimestamp();
+
+}  // namespace ribbon::diagnostics
