@@ -10,7 +10,10 @@ class KV_MSN_API Actpoint : public Waypoint {
  public:
   // actionType: the host's action code (0 none); actionParam: its parameter; attitude: the
   // payload's attitude at the point; targetPointIndex: index of the aimed target vertex (-1
-  // none); targetPoint: the aimed point (stored as the list of its x, y, z).
+  // none); targetPoint: the aimed point (stored as the list of its x, y, z). Stored in the
+  // property map as "actionType", "actionParam", "targetPointIndex" (integers), "attitude"
+  // (list of reals: roll, pitch, yaw) and "targetPoint" (list of reals), over the waypoint's
+  // own defaults.
   Actpoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
            double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,

@@ -16,6 +16,8 @@ class KV_MSN_API Mission : public Entity {
  public:
   Mission();
 
+  // Sub-entities are created empty on first read, so that settings written through the
+  // returned handle stay with the mission.
   Player performer() const;  // shares the performer's private part
   void setPerformer(const Player& performer);
 

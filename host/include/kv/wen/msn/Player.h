@@ -9,7 +9,7 @@ class KV_MSN_API Player : public Entity {
  public:
   Player();
 
-  Vehicle mecha() const;  // shares the vehicle's private part
+  Vehicle mecha() const;  // shares the vehicle's private part; created empty on first read
   void setMecha(const Vehicle& vehicle);
 
  protected:

@@ -16,7 +16,7 @@ class KV_MSN_API Vehicle : public Entity {
   qel::Property& minTurnAngle();
   qel::Property& cruiseSpeed();
 
-  Sensor payload() const;  // shares the payload's private part
+  Sensor payload() const;  // shares the payload's private part; created empty on first read
   void setPayload(const Sensor& payload);
 
  protected:

@@ -13,15 +13,16 @@ class KV_MSN_API Waypoint : public Entity {
   // x longitude and y latitude in degrees, z height in metres, w the position's fourth value;
   // motionType is a host motion code (0 plain fly-through), speed_mps 0 means the cruise speed,
   // holdTime_s the time to hold at the point, heading_deg NaN means free heading, sequence -1
-  // means not numbered. Each is stored under its own name in the property map.
+  // means not numbered. Each is stored in the property map under its own name: "motionType"
+  // and "sequence" as integers, "speed", "holdTime" and "heading" as reals.
   Waypoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
            double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
            int motionType = 0, double speed_mps = 0.0, double holdTime_s = 0.0,
            double heading_deg = std::numeric_limits<double>::quiet_NaN(), int sequence = -1);
 
-  Coordinate position() const;
-  void setPosition(const Coordinate& position);
+  Coordinate position() const;  // a default Coordinate when the shape has no vertex
+  void setPosition(const Coordinate& position);  // makes it the shape's single vertex
 
   qel::Property& motionType();
 
