@@ -1,0 +1,55 @@
+#include "FeaturePlanner.h"
+
+#include "ConsoleCapture.h"
+
+#include "kv/wen/msn/Mission.h"
+#include "kv/wen/msn/Planner.h"
+#include "kv/wen/msn/PlannerDriver.h"
+#include "kv/wen/msn/Target.h"
+
+namespace ribbon::cli {
+
+FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                          const TargetLine& line) {
+  FeatureResult result;
+  result.featureId = line.featureId;
+  DiagnosticsCapture capture;
+  {
+    ConsoleCapture::ThreadSink console(result.consoleTrace);
+    try {
+      kv::wen::msn::Sensor payload;
+      kv::wen::msn::Vehicle vehicle;
+      vehicle.setPayload(payload);
+      kv::wen::msn::Player performer;
+      performer.setMecha(vehicle);
+      kv::wen::msn::Plan plan;
+      plan.setPerformer(performer);
+      kv::wen::msn::Target target;
+      target.shape().resetVertices(line.vertices);
+      kv::wen::msn::Planner hostPlanner;
+      settings.applyTo(hostPlanner, plan, vehicle, payload, target);
+
+      const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
+      driver.pfnReplan(hostPlanner, plan, target, false, goOn);
+
+      const std::vector<std::string> failures = capture.failureLines();
+      if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
+      result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
+                                      line.featureId);
+    } catch (const PlanningError& error) {
+      result.status = ExitStatus::planningFailed;
+      result.message = error.what();
+    } catch (const std::exception& error) {
+      result.status = ExitStatus::planningFailed;
+      result.message = std::string("planning failed: ") + error.what();
+    } catch (...) {
+      result.status = ExitStatus::planningFailed;
+      result.message = "planning failed: an unknown exception left the planner";
+    }
+  }
+  if (result.status != ExitStatus::planned) result.route.reset();
+  result.diagnostics = capture.lines();
+  return result;
+}
+
+}  // namespace ribbon::cli

@@ -1,0 +1,39 @@
+// FeaturePlanner: plans one target line through the plug-in's driver, exactly as the host
+// does: a host Planner carrying the planner settings, a Plan whose performer's vehicle carries
+// the payload, and a Target holding the line and its settings, handed to the driver's
+// pfnReplan(hostPlanner, plan, target, false, progress). Every call builds its own objects, so
+// calls on different threads do not share state (the plug-in is single-threaded per call).
+#pragma once
+
+#include "CliError.h"
+#include "DiagnosticsCapture.h"
+#include "PlannedRoute.h"
+#include "Settings.h"
+#include "TargetReader.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::wen::msn {
+class PlannerDriver;
+}
+
+namespace ribbon::cli {
+
+struct FeatureResult {
+  GIntBig featureId = -1;
+  ExitStatus status = ExitStatus::planned;
+  std::optional<PlannedRoute> route;         // set when planned
+  std::string message;                       // why it was not planned
+  std::vector<DiagnosticLine> diagnostics;   // every line sent through GDAL while planning
+  std::string consoleTrace;                  // what the plug-in wrote to std::cout
+};
+
+// Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or
+// the plug-in, or an empty route make the result planningFailed with the plug-in's message.
+// The console trace is caught only while a ConsoleCapture lives.
+FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                          const TargetLine& line);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,14 @@
+// NumberText: locale-independent number text for the text formats the tool writes.
+#pragma once
+
+#include <string>
+
+namespace ribbon::cli {
+
+// The shortest decimal text that reads back to exactly `value` ("nan", "inf" for those).
+std::string shortestText(double value);
+
+// `value` with `decimals` digits after the point.
+std::string fixedText(double value, int decimals);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,255 @@
+#include "OgrWriter.h"
+
+#include "CliError.h"
+#include "DiagnosticsCapture.h"
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace ribbon::cli {
+namespace {
+
+struct DatasetCloser {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+// Turns a GDAL error into PlanningError naming the file.
+class OgrWriteSession {
+ public:
+  explicit OgrWriteSession(const std::filesystem::path& path) : path_(path) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    const std::string reason = capture_.lastProblem();
+    throw PlanningError(path_.string() + ": " + what + (reason.empty() ? "" : ": " + reason));
+  }
+  void check(bool ok, const std::string& what) const {
+    if (!ok) fail(what);
+  }
+  bool hadError() const {
+    const auto& lines = capture_.lines();
+    return std::any_of(lines.begin(), lines.end(), [](const DiagnosticLine& line) {
+      return line.errorClass == CE_Failure || line.errorClass == CE_Fatal;
+    });
+  }
+
+ private:
+  const std::filesystem::path& path_;
+  DiagnosticsCapture capture_;
+};
+
+struct FieldSpec {
+  const char* name;
+  OGRFieldType type;
+};
+
+void addFields(OGRLayer& layer, const std::vector<FieldSpec>& fields,
+               const OgrWriteSession& session) {
+  for (const FieldSpec& spec : fields) {
+    OGRFieldDefn field(spec.name, spec.type);
+    session.check(layer.CreateField(&field) == OGRERR_NONE,
+                  std::string("cannot create the field ") + spec.name);
+  }
+}
+
+void addFeature(OGRLayer& layer, OGRFeature& feature, const OgrWriteSession& session) {
+  session.check(layer.CreateFeature(&feature) == OGRERR_NONE,
+                std::string("cannot write a feature of layer ") + layer.GetName());
+}
+
+OGRPoint pointOf(double longitude_deg, double latitude_deg, double height_m, bool withHeight) {
+  return withHeight ? OGRPoint(longitude_deg, latitude_deg, height_m)
+                    : OGRPoint(longitude_deg, latitude_deg);
+}
+
+bool routeHasHeights(const PlannedRoute& route) {
+  return std::all_of(route.waypoints.begin(), route.waypoints.end(),
+                     [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
+}
+
+bool targetHasHeights(const PlannedRoute& route) {
+  return std::all_of(route.targetLine.begin(), route.targetLine.end(),
+                     [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
+}
+
+OGRLineString routeLine(const PlannedRoute& route) {
+  const bool heights = routeHasHeights(route);
+  OGRLineString line;
+  for (const RouteWaypoint& point : route.waypoints) {
+    if (heights) {
+      line.addPoint(point.longitude_deg, point.latitude_deg, point.height_m);
+    } else {
+      line.addPoint(point.longitude_deg, point.latitude_deg);
+    }
+  }
+  return line;
+}
+
+OGRLineString targetLineOf(const PlannedRoute& route) {
+  const bool heights = targetHasHeights(route);
+  OGRLineString line;
+  for (const Coordinate& vertex : route.targetLine) {
+    if (heights) {
+      line.addPoint(vertex.x, vertex.y, vertex.z);
+    } else {
+      line.addPoint(vertex.x, vertex.y);
+    }
+  }
+  return line;
+}
+
+OGRSpatialReference wgs84() {
+  OGRSpatialReference srs;
+  srs.SetWellKnownGeogCS("WGS84");
+  srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  return srs;
+}
+
+void setOptional(OGRFeature& feature, const char* field, double value) {
+  if (std::isfinite(value)) feature.SetField(field, value);
+}
+
+// Waypoint attributes shared by every format.
+const std::vector<FieldSpec>& waypointFields() {
+  static const std::vector<FieldSpec> fields = {
+      {"seq", OFTInteger},          {"kind", OFTString},
+      {"actionType", OFTInteger},   {"motionType", OFTInteger},
+      {"stripe", OFTInteger},       {"altitude", OFTReal},
+      {"terrainHeight", OFTReal},   {"targetPointIndex", OFTInteger},
+      {"targetLongitude", OFTReal}, {"targetLatitude", OFTReal},
+      {"targetHeight", OFTReal},
+  };
+  return fields;
+}
+
+void setWaypointFields(OGRFeature& feature, const RouteWaypoint& point, int seq) {
+  feature.SetField("seq", seq);
+  feature.SetField("kind", kindName(point.kind));
+  if (point.actionType) feature.SetField("actionType", *point.actionType);
+  feature.SetField("motionType", point.motionType);
+  feature.SetField("stripe", point.stripe);
+  setOptional(feature, "altitude", point.altitude_m);
+  setOptional(feature, "terrainHeight", point.terrainHeight_m);
+  if (point.isAimed()) {
+    feature.SetField("targetPointIndex", point.targetPointIndex);
+    feature.SetField("targetLongitude", point.targetPoint->x);
+    feature.SetField("targetLatitude", point.targetPoint->y);
+    setOptional(feature, "targetHeight", point.targetPoint->z);
+  }
+}
+
+OGRLayer& createLayer(GDALDataset& dataset, const char* name, OGRwkbGeometryType type,
+                      const OgrWriteSession& session, char** options = nullptr) {
+  OGRSpatialReference srs = wgs84();
+  OGRLayer* layer = dataset.CreateLayer(name, &srs, type, options);
+  session.check(layer != nullptr, std::string("cannot create the layer ") + name);
+  return *layer;
+}
+
+void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString& line,
+                    const PlannedRoute& route, const OgrWriteSession& session) {
+  OGRLayer& layer = createLayer(dataset, name, line.Is3D() ? wkbLineString25D : wkbLineString,
+                                session);
+  addFields(layer, {{"name", OFTString}, {"role", OFTString}, {"altitudeFrame", OFTString}},
+            session);
+  OGRFeature feature(layer.GetLayerDefn());
+  feature.SetField("name", name);
+  feature.SetField("role", name);
+  if (std::string(name) == "route") feature.SetField("altitudeFrame", frameName(route.frame));
+  feature.SetGeometry(&line);
+  addFeature(layer, feature, session);
+}
+
+void writeLayered(GDALDataset& dataset, const PlannedRoute& route,
+                  const OgrWriteSession& session) {
+  const bool heights = routeHasHeights(route);
+  OGRLayer& points =
+      createLayer(dataset, "waypoints", heights ? wkbPoint25D : wkbPoint, session);
+  std::vector<FieldSpec> fields = {{"name", OFTString}};
+  fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
+  addFields(points, fields, session);
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    const RouteWaypoint& point = route.waypoints[i];
+    OGRFeature feature(points.GetLayerDefn());
+    feature.SetField("name", ("WP" + std::to_string(i)).c_str());
+    setWaypointFields(feature, point, static_cast<int>(i));
+    OGRPoint position = pointOf(point.longitude_deg, point.latitude_deg, point.height_m, heights);
+    feature.SetGeometry(&position);
+    addFeature(points, feature, session);
+  }
+  writeLineLayer(dataset, "route", routeLine(route), route, session);
+  writeLineLayer(dataset, "target", targetLineOf(route), route, session);
+}
+
+void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {
+  const bool heights = routeHasHeights(route);
+  OGRLayer& points = createLayer(dataset, "route_points", wkbPoint, session);
+  std::vector<FieldSpec> fields = {{"route_fid", OFTInteger}, {"name", OFTString},
+                                   {"ele", OFTReal},          {"type", OFTString}};
+  fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
+  addFields(points, fields, session);
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    const RouteWaypoint& point = route.waypoints[i];
+    OGRFeature feature(points.GetLayerDefn());
+    feature.SetField("route_fid", 0);
+    feature.SetField("name", ("WP" + std::to_string(i)).c_str());
+    if (heights) feature.SetField("ele", point.height_m);
+    feature.SetField("type", kindName(point.kind));
+    setWaypointFields(feature, point, static_cast<int>(i));
+    OGRPoint position(point.longitude_deg, point.latitude_deg);
+    feature.SetGeometry(&position);
+    addFeature(points, feature, session);
+  }
+  OGRLayer& tracks = createLayer(dataset, "tracks", wkbMultiLineString, session);
+  OGRFeature track(tracks.GetLayerDefn());
+  track.SetField("name", "target");
+  OGRMultiLineString target;
+  OGRLineString line = targetLineOf(route);
+  line.flattenTo2D();
+  target.addGeometry(&line);
+  track.SetGeometry(&target);
+  addFeature(tracks, track, session);
+}
+
+GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
+  const char* names[2] = {nullptr, nullptr};
+  switch (format) {
+    case OgrFormat::kml: names[0] = "LIBKML"; names[1] = "KML"; break;
+    case OgrFormat::gpx: names[0] = "GPX"; break;
+    case OgrFormat::geoPackage: names[0] = "GPKG"; break;
+  }
+  for (const char* name : names) {
+    if (name == nullptr) continue;
+    if (GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name)) return *driver;
+  }
+  throw PlanningError(path.string() + ": this GDAL has no driver for the format");
+}
+
+}  // namespace
+
+void writeOgrFile(const PlannedRoute& route, const std::filesystem::path& path, OgrFormat format) {
+  OgrWriteSession session(path);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);  // drivers create their file themselves
+  GDALDriver& driver = driverFor(format, path);
+  char** options = nullptr;
+  if (format == OgrFormat::gpx) options = CSLSetNameValue(options, "GPX_USE_EXTENSIONS", "YES");
+  DatasetPtr dataset(driver.Create(path.string().c_str(), 0, 0, 0, GDT_Unknown, options));
+  CSLDestroy(options);
+  session.check(dataset != nullptr, "cannot create the file");
+  if (format == OgrFormat::gpx) {
+    writeGpx(*dataset, route, session);
+  } else {
+    writeLayered(*dataset, route, session);
+  }
+  dataset.reset();  // closing writes the rest of the file
+  session.check(!session.hadError(), "cannot write the file");
+}
+
+}  // namespace ribbon::cli

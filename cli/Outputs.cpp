@@ -1,0 +1,109 @@
+#include "Outputs.h"
+
+#include "AtomicFile.h"
+#include "CliError.h"
+#include "GeoJsonWriter.h"
+#include "OgrWriter.h"
+#include "QgcPlanWriter.h"
+#include "SvgWriter.h"
+#include "WaypointsWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+namespace ribbon::cli {
+namespace {
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
+  const std::string extension = lowerCase(path.extension().string());
+  if (extension == ".geojson" || extension == ".json") return OutputFormat::geoJson;
+  if (extension == ".kml") return OutputFormat::kml;
+  if (extension == ".gpx") return OutputFormat::gpx;
+  if (extension == ".gpkg") return OutputFormat::geoPackage;
+  if (extension == ".plan") return OutputFormat::qgcPlan;
+  if (extension == ".waypoints") return OutputFormat::waypoints;
+  if (extension == ".svg") return OutputFormat::svg;
+  return std::nullopt;
+}
+
+void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
+           const std::string& title) {
+  switch (format) {
+    case OutputFormat::geoJson: file.write(geoJsonText(route)); break;
+    case OutputFormat::qgcPlan: file.write(qgcPlanText(route)); break;
+    case OutputFormat::waypoints: file.write(waypointsText(route)); break;
+    case OutputFormat::svg: file.write(svgText(route, title)); break;
+    case OutputFormat::kml: writeOgrFile(route, file.temporaryPath(), OgrFormat::kml); break;
+    case OutputFormat::gpx: writeOgrFile(route, file.temporaryPath(), OgrFormat::gpx); break;
+    case OutputFormat::geoPackage:
+      writeOgrFile(route, file.temporaryPath(), OgrFormat::geoPackage);
+      break;
+  }
+}
+
+}  // namespace
+
+std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments) {
+  std::vector<OutputTarget> outputs;
+  for (const std::string& argument : arguments) {
+    if (argument == "-") {
+      outputs.push_back({});
+      continue;
+    }
+    const std::filesystem::path path(argument);
+    const std::optional<OutputFormat> format = formatOf(path);
+    if (!format) {
+      throw InputError(argument + ": unknown output format \"" + path.extension().string() +
+                       "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints or .svg, "
+                       "or - for GeoJSON on stdout)");
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      throw InputError(argument + ": the folder " + folder.string() + " does not exist");
+    }
+    if (std::filesystem::is_directory(path, error)) {
+      throw InputError(argument + ": is a folder, not a file");
+    }
+    outputs.push_back({path, *format});
+  }
+  return outputs;
+}
+
+std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig featureId) {
+  std::filesystem::path named = path;
+  named.replace_filename(path.stem().string() + "." + std::to_string(featureId) +
+                         path.extension().string());
+  return named;
+}
+
+void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,
+                  std::optional<GIntBig> featureId, const std::string& title) {
+  std::vector<AtomicFile> staged;
+  for (const OutputTarget& output : outputs) {
+    if (output.toStdout()) continue;
+    staged.emplace_back(featureId ? pathForFeature(output.path, *featureId) : output.path);
+    stage(staged.back(), route, output.format, title);
+  }
+  for (AtomicFile& file : staged) file.commit();
+  const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
+                                    [](const OutputTarget& output) { return output.toStdout(); });
+  if (toStdout) {
+    const std::string text = geoJsonText(route);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      throw PlanningError("stdout: cannot write the GeoJSON");
+    }
+  }
+}
+
+}  // namespace ribbon::cli

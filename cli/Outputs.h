@@ -1,0 +1,40 @@
+// Outputs: the files (or stdout) a run writes, each format chosen by the extension of its -o
+// path: .geojson/.json, .kml, .gpx, .gpkg, .plan (QGroundControl), .waypoints (QGC WPL 110) and
+// .svg; "-" writes GeoJSON to stdout. Every file is written atomically: all of a route's files
+// are first written to temporary files beside them and only renamed into place when every one
+// of them is complete, so a failure leaves no half-written file and no existing file touched.
+#pragma once
+
+#include "PlannedRoute.h"
+
+#include <cpl_port.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ribbon::cli {
+
+enum class OutputFormat { geoJson, kml, gpx, geoPackage, qgcPlan, waypoints, svg };
+
+struct OutputTarget {
+  std::filesystem::path path;  // empty for stdout
+  OutputFormat format = OutputFormat::geoJson;
+  bool toStdout() const { return path.empty(); }
+};
+
+// The outputs named on the command line. InputError naming the path for an unknown extension,
+// a folder that does not exist, or a path that is a folder.
+std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
+
+// "route.geojson" -> "route.17.geojson": the feature id before the extension.
+std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig featureId);
+
+// Writes `route` to every output; with `featureId`, file names get it before their extension.
+// GeoJSON for stdout is printed after the files are in place. PlanningError when any output
+// cannot be written: no file of this route is then put in place.
+void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,
+                  std::optional<GIntBig> featureId, const std::string& title);
+
+}  // namespace ribbon::cli

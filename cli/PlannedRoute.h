@@ -1,0 +1,77 @@
+// PlannedRoute: the planned route as the writers see it, a plain copy of the host's Route with
+// each waypoint classified, its stripe found and its altitude for autopilots worked out.
+#pragma once
+
+#include "Settings.h"
+
+#include "kv/wen/qel/Coordinate.h"
+
+#include <cpl_port.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::wen::msn {
+class Route;
+}
+
+namespace ribbon::cli {
+
+using kv::wen::qel::Coordinate;
+
+// What a waypoint is, by its properties, in this precedence: "isPreturn" true (a point of a
+// pre-turn loop), "isRepetitive" true (the second crossing of a vertex after a loop), an
+// "actionType" of 1 or more (an action point), anything else (a plain waypoint, such as the
+// points of a corner route between stripes).
+enum class WaypointKind { preturn, repeat, action, waypoint };
+const char* kindName(WaypointKind kind);
+
+// The frame of the exported altitudes: above the take-off point, above mean sea level, or
+// above the ground (the route was fitted to an elevation model).
+enum class AltitudeFrame { relative, absolute, terrain };
+const char* frameName(AltitudeFrame frame);
+
+constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
+
+struct RouteWaypoint {
+  double longitude_deg = noValue;
+  double latitude_deg = noValue;
+  double height_m = noValue;         // the planned z; NaN when the route has no heights
+  double terrainHeight_m = noValue;  // ground height under the point, for a terrain route
+  double altitude_m = noValue;       // the altitude autopilots get, in the route's frame
+  WaypointKind kind = WaypointKind::waypoint;
+  std::optional<int> actionType;
+  int motionType = 0;
+  int targetPointIndex = -1;
+  std::optional<Coordinate> targetPoint;  // where the payload aims, when targetPointIndex >= 0
+  int stripe = -1;                        // 0-based stripe, -1 between stripes
+
+  bool isAimed() const { return targetPointIndex >= 0 && targetPoint.has_value(); }
+};
+
+// The vehicle facts that ground-control missions need.
+struct MissionVehicle {
+  VehicleType type = VehicleType::fixedWing;
+  Firmware firmware = Firmware::px4;
+  double cruiseSpeed_mps = 0.0;
+};
+
+struct PlannedRoute {
+  std::vector<RouteWaypoint> waypoints;
+  std::vector<Coordinate> targetLine;  // the target after planning (the planner may reverse it)
+  AltitudeFrame frame = AltitudeFrame::relative;
+  Coordinate home;        // take-off point: longitude, latitude, altitude above sea level or NaN
+  int stripeCount = 0;    // number of stripes found along the route
+  GIntBig featureId = -1;
+  MissionVehicle vehicle;
+};
+
+// Copies the host's planned route. PlanningError when it is empty, names an unknown altitude
+// frame, or has a point without the height its frame needs.
+PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
+                              const std::vector<Coordinate>& plannedTargetLine,
+                              const Settings& settings, GIntBig featureId);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,83 @@
+#include "Platform.h"
+
+#include "CliError.h"
+
+#if defined(_WIN32)
+#  include <io.h>
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#  include <unistd.h>
+#  if defined(__APPLE__)
+#    include <mach-o/dyld.h>
+#  endif
+#endif
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace ribbon::cli::platform {
+
+#if defined(_WIN32)
+
+const char* pluginFileName() { return "ribbon.dll"; }
+
+void* libraryEntry(const std::filesystem::path& path, const std::string& entryName) {
+  HMODULE module = LoadLibraryW(path.wstring().c_str());
+  if (module == nullptr) {
+    throw InputError(path.string() + ": cannot load the plug-in (error " +
+                     std::to_string(GetLastError()) + ")");
+  }
+  FARPROC entry = GetProcAddress(module, entryName.c_str());
+  if (entry == nullptr) throw InputError(path.string() + ": the plug-in has no entry " + entryName);
+  return reinterpret_cast<void*>(entry);
+}
+
+std::filesystem::path runningProgram() {
+  std::vector<wchar_t> buffer(32768);
+  const DWORD length =
+      GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  return length == 0 ? std::filesystem::path() : std::filesystem::path(std::wstring(buffer.data(), length));
+}
+
+bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+#else
+
+#  if defined(__APPLE__)
+const char* pluginFileName() { return "libribbon.dylib"; }
+
+std::filesystem::path runningProgram() {
+  std::vector<char> buffer(4096);
+  auto size = static_cast<uint32_t>(buffer.size());
+  if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
+  return std::filesystem::weakly_canonical(buffer.data());
+}
+#  else
+const char* pluginFileName() { return "libribbon.so"; }
+
+std::filesystem::path runningProgram() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : program;
+}
+#  endif
+
+void* libraryEntry(const std::filesystem::path& path, const std::string& entryName) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = dlerror();
+    throw InputError(path.string() + ": cannot load the plug-in: " +
+                     (reason != nullptr ? reason : "unknown reason"));
+  }
+  void* entry = dlsym(library, entryName.c_str());
+  if (entry == nullptr) throw InputError(path.string() + ": the plug-in has no entry " + entryName);
+  return entry;
+}
+
+bool stderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
+
+#endif
+
+}  // namespace ribbon::cli::platform

@@ -1,0 +1,17 @@
+// QgcPlanWriter: the planned route as a QGroundControl plan file (JSON, fileType "Plan",
+// version 1): mission version 2 with the firmware (12 PX4, 3 ArduPilot) and vehicle type (1
+// fixed wing, 2 multirotor), cruise and hover speed (both the vehicle's cruise speed), the
+// planned home position [lat, lon, alt above sea level], and one SimpleItem per mission item
+// (see MissionItems.h) numbered by doJumpId from 1; NaN parameters are written as null. The
+// geofence and rally points are empty.
+#pragma once
+
+#include "PlannedRoute.h"
+
+#include <string>
+
+namespace ribbon::cli {
+
+std::string qgcPlanText(const PlannedRoute& route);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,87 @@
+#include "RouteSummary.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace ribbon::cli {
+
+RouteSummary summarize(const PlannedRoute& route) {
+  RouteSummary summary;
+  summary.stripes = route.stripeCount;
+  summary.waypoints = static_cast<int>(route.waypoints.size());
+  summary.frame = route.frame;
+  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+  const RouteWaypoint* previous = nullptr;
+  bool seenStripe = false;
+  bool inCorner = false;  // between stripes, after one stripe and before the next
+  for (const RouteWaypoint& point : route.waypoints) {
+    const bool startsLoop = point.kind == WaypointKind::preturn &&
+                            (previous == nullptr || previous->kind != WaypointKind::preturn);
+    if (startsLoop) ++summary.preturnLoops;
+    if (point.stripe >= 0) {
+      if (inCorner) ++summary.cornerRoutes;
+      inCorner = false;
+      seenStripe = true;
+    } else if (point.kind != WaypointKind::preturn && seenStripe) {
+      inCorner = true;
+    }
+    if (point.isAimed()) ++summary.aimedPoints;
+    if (previous != nullptr) {
+      double distance_m = 0.0;
+      geodesic.Inverse(previous->latitude_deg, previous->longitude_deg, point.latitude_deg,
+                       point.longitude_deg, distance_m);
+      summary.length_m += distance_m;
+    }
+    previous = &point;
+  }
+  const double speed = route.vehicle.cruiseSpeed_mps;
+  summary.flightTime_s = speed > 0.0 ? summary.length_m / speed : 0.0;
+  return summary;
+}
+
+std::string formatDuration(double seconds) {
+  const long total = std::lround(seconds);
+  char text[64];
+  if (total >= 3600) {
+    std::snprintf(text, sizeof text, "%ld h %02ld min", total / 3600, (total % 3600) / 60);
+  } else if (total >= 60) {
+    std::snprintf(text, sizeof text, "%ld min %02ld s", total / 60, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld s", total);
+  }
+  return text;
+}
+
+std::string formatDistance(double metres) {
+  char text[64];
+  if (metres >= 1000.0) {
+    std::snprintf(text, sizeof text, "%.1f km", metres / 1000.0);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f m", metres);
+  }
+  return text;
+}
+
+std::string formatSummary(const RouteSummary& summary, const std::string& title) {
+  const char* frameText = "relative (heights above the take-off point)";
+  if (summary.frame == AltitudeFrame::absolute) frameText = "absolute (heights above sea level)";
+  if (summary.frame == AltitudeFrame::terrain) {
+    frameText = "terrain (fitted to the elevation model; heights above the ground)";
+  }
+  std::ostringstream out;
+  out << title << "\n"
+      << "  stripes:         " << summary.stripes << "\n"
+      << "  waypoints:       " << summary.waypoints << "\n"
+      << "  pre-turn loops:  " << summary.preturnLoops << "\n"
+      << "  corner routes:   " << summary.cornerRoutes << "\n"
+      << "  aimed points:    " << summary.aimedPoints << "\n"
+      << "  route length:    " << formatDistance(summary.length_m) << "\n"
+      << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
+      << "  altitude frame:  " << frameText << "\n";
+  return out.str();
+}
+
+}  // namespace ribbon::cli

@@ -1,0 +1,31 @@
+// RouteSummary: the figures a person checks before flying a planned route.
+#pragma once
+
+#include "PlannedRoute.h"
+
+#include <string>
+
+namespace ribbon::cli {
+
+struct RouteSummary {
+  int stripes = 0;
+  int waypoints = 0;
+  int preturnLoops = 0;  // runs of consecutive pre-turn points: one loop each
+  int cornerRoutes = 0;  // runs of plain waypoints between two stripes
+  int aimedPoints = 0;   // points that aim the payload at a target point
+  double length_m = 0.0;        // geodesic length on WGS84 through all waypoints
+  double flightTime_s = 0.0;    // length at the cruise speed
+  AltitudeFrame frame = AltitudeFrame::relative;
+};
+
+RouteSummary summarize(const PlannedRoute& route);
+
+// A few lines for a person; `title` heads them (for example the feature id).
+std::string formatSummary(const RouteSummary& summary, const std::string& title);
+
+// "1 h 02 min", "12 min 05 s", "45 s".
+std::string formatDuration(double seconds);
+// "850 m", "12.4 km".
+std::string formatDistance(double metres);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,502 @@
+#include "Settings.h"
+
+#include "CliError.h"
+#include "DiagnosticsCapture.h"
+
+#include "kv/wen/msn/Mission.h"
+#include "kv/wen/msn/Planner.h"
+#include "kv/wen/msn/Target.h"
+#include "kv/wen/msn/Vehicle.h"
+
+#include <gdal.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace ribbon::cli {
+namespace {
+
+using nlohmann::json;
+
+enum class Kind {
+  text,
+  real,
+  integer,
+  boolean,
+  switchFlag,  // an integer switch: a boolean or a whole number, 0 off
+  realList,    // a non-empty list of finite numbers
+  position,    // [longitude, latitude] or [longitude, latitude, height]
+  rasterPath,  // a raster GDAL opens, relative to the settings file's folder
+  choice,      // one of the texts in `choices`
+};
+
+// Where a key's value goes.
+enum class Destination { vehicle, payload, target, hostPlanner, plan, toolOnly };
+
+struct KeySpec {
+  const char* section;
+  const char* key;
+  Kind kind;
+  Destination destination;
+  bool required = false;
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  bool minExclusive = false;
+  bool nonZero = false;
+  std::vector<const char*> choices = {};
+};
+
+constexpr double kMaxDistance_m = 1.0e6;
+
+// The whole schema: one row per key, giving its check and where it goes.
+const std::vector<KeySpec>& schema() {
+  static const std::vector<KeySpec> rows = {
+      {"vehicle", "model", Kind::text, Destination::vehicle},
+      {"vehicle", "orbitRadius", Kind::real, Destination::vehicle, true, 0.0, 1.0e5, true},
+      {"vehicle", "minTurnAngle", Kind::real, Destination::vehicle, false, 0.0, 180.0},
+      {"vehicle", "cruiseSpeed", Kind::real, Destination::vehicle, true, 0.0, 1000.0, true},
+      {"vehicle", "type", Kind::choice, Destination::toolOnly, false, 0, 0, false, false,
+       {"fixedWing", "multirotor"}},
+      {"vehicle", "firmware", Kind::choice, Destination::toolOnly, false, 0, 0, false, false,
+       {"px4", "ardupilot"}},
+      {"payload", "model", Kind::text, Destination::payload},
+      {"payload", "fov", Kind::real, Destination::payload, false, 0.0, 180.0, true},
+      {"payload", "frameXRotation", Kind::real, Destination::payload, false, -180.0, 180.0},
+      {"payload", "frameYRotation", Kind::real, Destination::payload, false, -180.0, 180.0},
+      {"target", "stripeCount", Kind::integer, Destination::target, true, 1, 10000},
+      {"target", "routeSpacing", Kind::real, Destination::target, true, -kMaxDistance_m,
+       kMaxDistance_m, false, true},
+      {"target", "isTurningRight", Kind::boolean, Destination::target},
+      {"target", "lateralEntryOffset", Kind::real, Destination::target, false, -kMaxDistance_m,
+       kMaxDistance_m},
+      {"target", "relativeHeight", Kind::real, Destination::target, true, 0.0, 50000.0},
+      {"target", "adaptiveLine", Kind::switchFlag, Destination::target, false, 0, 1},
+      {"target", "adaptiveAltitude", Kind::switchFlag, Destination::target, false, 0, 1},
+      {"target", "epsilon", Kind::real, Destination::target, false, 0.0, 10000.0},
+      {"planner", "needTarget", Kind::boolean, Destination::hostPlanner},
+      {"planner", "signOffsetList", Kind::realList, Destination::hostPlanner, false,
+       -kMaxDistance_m, kMaxDistance_m},
+      {"plan", "elevationModel", Kind::rasterPath, Destination::plan},
+      {"plan", "homePosition", Kind::position, Destination::plan},
+  };
+  return rows;
+}
+
+std::string qualifiedName(const KeySpec& spec) {
+  return std::string(spec.section) + "." + spec.key;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && equalIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string formatNumber(double value) {
+  std::ostringstream out;
+  out.precision(15);
+  out << value;
+  return out.str();
+}
+
+std::string describeRange(const KeySpec& spec) {
+  if (spec.nonZero) return "a non-zero number";
+  const bool lower = std::isfinite(spec.min);
+  const bool upper = std::isfinite(spec.max);
+  if (spec.kind == Kind::integer || spec.kind == Kind::switchFlag) {
+    return "a whole number from " + formatNumber(spec.min) + " to " + formatNumber(spec.max);
+  }
+  if (lower && upper) {
+    return "a number " + std::string(spec.minExclusive ? "above " : "from ") +
+           formatNumber(spec.min) + (spec.minExclusive ? " up to " : " to ") +
+           formatNumber(spec.max);
+  }
+  if (lower) return std::string("a number ") + (spec.minExclusive ? "above " : "from ") +
+                    formatNumber(spec.min);
+  return "a finite number";
+}
+
+bool inRange(const KeySpec& spec, double value) {
+  if (!std::isfinite(value)) return false;
+  if (spec.nonZero && value == 0.0) return false;
+  if (spec.minExclusive ? value <= spec.min : value < spec.min) return false;
+  return value <= spec.max;
+}
+
+// Names where a key's value came from, for messages.
+class Origins {
+ public:
+  explicit Origins(std::string file) : file_(std::move(file)) {}
+  void setOverride(const std::string& key, const std::string& text) { overrides_[key] = text; }
+  std::string of(const std::string& key) const {
+    auto found = overrides_.find(key);
+    return found != overrides_.end() ? "--set " + found->second : file_;
+  }
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+  std::map<std::string, std::string> overrides_;
+};
+
+[[noreturn]] void reject(const Origins& origins, const std::string& key, const std::string& what) {
+  throw InputError(origins.of(key) + ": " + key + ": " + what);
+}
+
+std::string describeJson(const json& value) {
+  std::string text = value.dump();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
+}
+
+double checkedNumber(const KeySpec& spec, const json& value, const Origins& origins) {
+  const std::string key = qualifiedName(spec);
+  if (!value.is_number()) {
+    reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
+  }
+  const double number = value.get<double>();
+  if (!inRange(spec, number)) {
+    reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
+  }
+  return number;
+}
+
+std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& text,
+                                     const std::filesystem::path& folder,
+                                     const Origins& origins) {
+  const std::string key = qualifiedName(spec);
+  if (text.empty()) reject(origins, key, "must be the path of an elevation raster, got \"\"");
+  std::filesystem::path path(text);
+  if (path.is_relative()) path = folder / path;
+  path = path.lexically_normal();
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    reject(origins, key, "no elevation model at " + path.string());
+  }
+  std::string reason;
+  GDALDatasetH dataset = nullptr;
+  {
+    DiagnosticsCapture capture;
+    dataset = GDALOpenEx(path.string().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
+                         nullptr, nullptr);
+    reason = capture.lastProblem();
+  }
+  if (dataset == nullptr) {
+    reject(origins, key,
+           path.string() + " is not a raster GDAL can open" + (reason.empty() ? "" : ": " + reason));
+  }
+  const bool hasBand = GDALGetRasterCount(dataset) >= 1;
+  GDALClose(dataset);
+  if (!hasBand) reject(origins, key, path.string() + " has no raster band");
+  return path;
+}
+
+Settings::Value checkedValue(const KeySpec& spec, const json& value,
+                             const std::filesystem::path& folder, const Origins& origins) {
+  const std::string key = qualifiedName(spec);
+  switch (spec.kind) {
+    case Kind::text:
+      if (!value.is_string()) reject(origins, key, "must be a string, got " + describeJson(value));
+      return value.get<std::string>();
+    case Kind::real:
+      return checkedNumber(spec, value, origins);
+    case Kind::integer: {
+      if (!value.is_number_integer()) {
+        reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
+      }
+      const double number = value.get<double>();
+      if (!inRange(spec, number)) {
+        reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
+      }
+      return value.get<std::int64_t>();
+    }
+    case Kind::boolean:
+      if (!value.is_boolean()) {
+        reject(origins, key, "must be true or false, got " + describeJson(value));
+      }
+      return value.get<bool>();
+    case Kind::switchFlag:
+      if (value.is_boolean()) return std::int64_t{value.get<bool>() ? 1 : 0};
+      if (!value.is_number_integer() || !inRange(spec, value.get<double>())) {
+        reject(origins, key, "must be true, false, 0 or 1, got " + describeJson(value));
+      }
+      return value.get<std::int64_t>();
+    case Kind::realList: {
+      if (!value.is_array() || value.empty() || value.size() > 10000) {
+        reject(origins, key,
+               "must be a list of 1 to 10000 numbers, got " + describeJson(value));
+      }
+      std::vector<double> numbers;
+      for (const json& entry : value) {
+        if (!entry.is_number() || !inRange(spec, entry.get<double>())) {
+          reject(origins, key, "every entry must be " + describeRange(spec) + ", got " +
+                                   describeJson(entry));
+        }
+        numbers.push_back(entry.get<double>());
+      }
+      return numbers;
+    }
+    case Kind::position: {
+      if (!value.is_array() || value.size() < 2 || value.size() > 3 ||
+          !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
+        reject(origins, key,
+               "must be [longitude, latitude] or [longitude, latitude, height] in degrees and "
+               "metres, got " + describeJson(value));
+      }
+      std::vector<double> position = value.get<std::vector<double>>();
+      if (!std::all_of(position.begin(), position.end(), [](double v) { return std::isfinite(v); }) ||
+          std::abs(position[0]) > 180.0 || std::abs(position[1]) > 90.0) {
+        reject(origins, key,
+               "longitude must be within [-180, 180] and latitude within [-90, 90], got " +
+                   describeJson(value));
+      }
+      return position;
+    }
+    case Kind::rasterPath:
+      if (!value.is_string()) reject(origins, key, "must be a path, got " + describeJson(value));
+      return resolvedRaster(spec, value.get<std::string>(), folder, origins).string();
+    case Kind::choice: {
+      if (value.is_string()) {
+        for (const char* choice : spec.choices) {
+          if (value.get<std::string>() == choice) return std::string(choice);
+        }
+      }
+      std::string allowed;
+      for (const char* choice : spec.choices) {
+        allowed += (allowed.empty() ? "\"" : " or \"") + std::string(choice) + "\"";
+      }
+      reject(origins, key, "must be " + allowed + ", got " + describeJson(value));
+    }
+  }
+  reject(origins, key, "has an unknown kind");
+}
+
+// "line L, column C" of the 1-based byte position where the parser stopped.
+std::string lineAndColumn(const std::string& text, std::size_t byte) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The parser's own explanation, without its "[json.exception...] parse error at ...:" prefix.
+std::string parseReason(const std::string& what) {
+  const std::size_t column = what.find("column ");
+  const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+json parseDocument(const std::string& text, const std::string& sourceName) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw InputError(sourceName + ":" + lineAndColumn(text, error.byte) +
+                     ": malformed JSON: " + parseReason(error.what()));
+  }
+}
+
+void applyOverride(json& document, const std::string& override, Origins& origins) {
+  const std::size_t equals = override.find('=');
+  const std::string key = override.substr(0, equals);
+  const std::size_t dot = key.find('.');
+  if (equals == std::string::npos || dot == std::string::npos || dot == 0 ||
+      dot + 1 == key.size()) {
+    throw InputError("--set " + override + ": expected section.key=value");
+  }
+  const std::string text = override.substr(equals + 1);
+  json value = json::parse(text, nullptr, false);
+  if (value.is_discarded()) value = text;
+  const std::string section = key.substr(0, dot);
+  if (document.contains(section) && !document[section].is_object()) {
+    throw InputError(origins.file() + ": section " + section + " must be an object");
+  }
+  document[section][key.substr(dot + 1)] = value;
+  origins.setOverride(key, override);
+}
+
+const KeySpec* findSpec(const std::string& section, const std::string& key) {
+  for (const KeySpec& spec : schema()) {
+    if (section == spec.section && key == spec.key) return &spec;
+  }
+  return nullptr;
+}
+
+// A known key spelt the same but for letter case, for the unknown-key message.
+std::string suggestionFor(const std::string& section, const std::string& key) {
+  for (const KeySpec& spec : schema()) {
+    if (equalIgnoringCase(section, spec.section) && equalIgnoringCase(key, spec.key)) {
+      return " (did you mean " + qualifiedName(spec) + "?)";
+    }
+  }
+  return "";
+}
+
+void assign(kv::wen::qel::Property& property, const Settings::Value& value) {
+  std::visit(
+      [&property](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+          property = static_cast<int>(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          property = CPLString(v);
+        } else {
+          property = v;
+        }
+      },
+      value);
+}
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& file,
+                        const std::vector<std::string>& overrides) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    throw InputError(file.string() + ": no such settings file");
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in || std::filesystem::is_directory(file, error)) {
+    throw InputError(file.string() + ": cannot read the settings file");
+  }
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  return parse(text.str(), file.string(), folder, overrides);
+}
+
+Settings Settings::parse(const std::string& text, const std::string& sourceName,
+                         const std::filesystem::path& folder,
+                         const std::vector<std::string>& overrides) {
+  Origins origins(sourceName);
+  json document = parseDocument(text, sourceName);
+  if (!document.is_object()) {
+    throw InputError(sourceName + ": the settings must be a JSON object with the sections "
+                     "vehicle, payload, target, planner and plan");
+  }
+  for (const std::string& override : overrides) applyOverride(document, override, origins);
+
+  Settings settings;
+  for (const auto& [section, keys] : document.items()) {
+    const bool knownSection = std::any_of(schema().begin(), schema().end(), [&](const KeySpec& s) {
+      return section == s.section;
+    });
+    if (!knownSection) {
+      throw InputError(sourceName + ": unknown section \"" + section +
+                       "\" (the sections are vehicle, payload, target, planner and plan)");
+    }
+    if (!keys.is_object()) {
+      throw InputError(sourceName + ": section " + section + " must be an object");
+    }
+    for (const auto& [key, value] : keys.items()) {
+      const std::string name = section + "." + key;
+      const KeySpec* spec = findSpec(section, key);
+      if (spec == nullptr) {
+        throw InputError(origins.of(name) + ": unknown key " + name + suggestionFor(section, key));
+      }
+      settings.values_[name] = checkedValue(*spec, value, folder, origins);
+    }
+  }
+  for (const KeySpec& spec : schema()) {
+    if (spec.required && settings.find(qualifiedName(spec)) == nullptr) {
+      throw InputError(sourceName + ": missing key " + qualifiedName(spec) + " (" +
+                       describeRange(spec) + ")");
+    }
+  }
+  return settings;
+}
+
+void Settings::applyTo(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Plan& plan,
+                       kv::wen::msn::Vehicle& vehicle, kv::wen::msn::Sensor& payload,
+                       kv::wen::msn::Target& target) const {
+  for (const KeySpec& spec : schema()) {
+    const Value* value = find(qualifiedName(spec));
+    if (value == nullptr) continue;
+    const CPLString key(spec.key);
+    switch (spec.destination) {
+      case Destination::vehicle: assign(vehicle.properties()[key], *value); break;
+      case Destination::payload: assign(payload.properties()[key], *value); break;
+      case Destination::target: assign(target.properties()[key], *value); break;
+      case Destination::hostPlanner: assign(hostPlanner.properties()[key], *value); break;
+      case Destination::plan: assign(plan.properties()[key], *value); break;
+      case Destination::toolOnly: break;
+    }
+  }
+}
+
+const Settings::Value* Settings::find(const std::string& key) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &found->second;
+}
+
+std::string Settings::vehicleModel() const {
+  const Value* value = find("vehicle.model");
+  return value != nullptr ? std::get<std::string>(*value) : std::string();
+}
+
+double Settings::cruiseSpeed_mps() const { return std::get<double>(*find("vehicle.cruiseSpeed")); }
+
+double Settings::relativeHeight_m() const {
+  return std::get<double>(*find("target.relativeHeight"));
+}
+
+VehicleType Settings::vehicleType() const {
+  if (const Value* value = find("vehicle.type")) {
+    return std::get<std::string>(*value) == "multirotor" ? VehicleType::multirotor
+                                                         : VehicleType::fixedWing;
+  }
+  const std::string model = vehicleModel();
+  return startsWithIgnoringCase(model, "DJI") || startsWithIgnoringCase(model, "PH")
+             ? VehicleType::multirotor
+             : VehicleType::fixedWing;
+}
+
+Firmware Settings::firmware() const {
+  const Value* value = find("vehicle.firmware");
+  return value != nullptr && std::get<std::string>(*value) == "ardupilot" ? Firmware::ardupilot
+                                                                         : Firmware::px4;
+}
+
+std::optional<kv::wen::qel::Coordinate> Settings::homePosition() const {
+  const Value* value = find("plan.homePosition");
+  if (value == nullptr) return std::nullopt;
+  const auto& position = std::get<std::vector<double>>(*value);
+  kv::wen::qel::Coordinate home;
+  home.x = position[0];
+  home.y = position[1];
+  if (position.size() > 2) home.z = position[2];
+  return home;
+}
+
+double Settings::stripeSeparation_m() const {
+  if (const Value* value = find("planner.signOffsetList")) {
+    std::vector<double> offsets = std::get<std::vector<double>>(*value);
+    std::sort(offsets.begin(), offsets.end());
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+      if (offsets[i] > offsets[i - 1]) least = std::min(least, offsets[i] - offsets[i - 1]);
+    }
+    if (std::isfinite(least)) return least;
+  }
+  return std::abs(std::get<double>(*find("target.routeSpacing")));
+}
+
+}  // namespace ribbon::cli

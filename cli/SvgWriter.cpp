@@ -1,0 +1,318 @@
+#include "SvgWriter.h"
+
+#include "LocalProjection.h"
+#include "NumberText.h"
+#include "RouteSummary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace ribbon::cli {
+namespace {
+
+constexpr double mapWidth_px = 900.0;
+constexpr double legendWidth_px = 260.0;
+constexpr double margin_px = 50.0;
+
+constexpr std::array<const char*, 8> stripeColours = {
+    "#1f77b4", "#2ca02c", "#9467bd", "#d62728", "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
+
+const char* stripeColour(int stripe) {
+  return stripeColours[static_cast<std::size_t>(stripe) % stripeColours.size()];
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string px(double value) { return fixedText(value, 1); }
+
+// From geographic positions to picture coordinates.
+class Canvas {
+ public:
+  explicit Canvas(const PlannedRoute& route) : projection_(centreOf(route)) {
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -minX;
+    double minY = minX;
+    double maxY = -minX;
+    const auto extend = [&](double longitude, double latitude) {
+      const PlanePoint p = projection_.project(longitude, latitude);
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    };
+    for (const RouteWaypoint& point : route.waypoints) {
+      extend(point.longitude_deg, point.latitude_deg);
+      if (point.isAimed()) extend(point.targetPoint->x, point.targetPoint->y);
+    }
+    for (const Coordinate& vertex : route.targetLine) extend(vertex.x, vertex.y);
+    const double spanX = std::max(maxX - minX, 1.0);
+    const double spanY = std::max(maxY - minY, 1.0);
+    const double usableWidth = mapWidth_px - 2.0 * margin_px;
+    height_px_ = std::clamp(usableWidth * spanY / spanX + 2.0 * margin_px, 520.0, 1400.0);
+    scale_ = std::min(usableWidth / spanX, (height_px_ - 2.0 * margin_px) / spanY);
+    offsetX_ = margin_px + (usableWidth - spanX * scale_) / 2.0 - minX * scale_;
+    offsetY_ = margin_px + (height_px_ - 2.0 * margin_px - spanY * scale_) / 2.0 + maxY * scale_;
+  }
+
+  PlanePoint at(double longitude, double latitude) const {
+    const PlanePoint p = projection_.project(longitude, latitude);
+    return {offsetX_ + p.x * scale_, offsetY_ - p.y * scale_};
+  }
+  std::string pair(double longitude, double latitude) const {
+    const PlanePoint p = at(longitude, latitude);
+    return px(p.x) + "," + px(p.y);
+  }
+  double height_px() const { return height_px_; }
+  double pixelsPerMetre() const { return scale_; }
+
+ private:
+  static LocalProjection centreOf(const PlannedRoute& route) {
+    std::vector<Coordinate> points = route.targetLine;
+    for (const RouteWaypoint& point : route.waypoints) {
+      Coordinate c;
+      c.x = point.longitude_deg;
+      c.y = point.latitude_deg;
+      points.push_back(c);
+    }
+    return LocalProjection::around(points);
+  }
+
+  LocalProjection projection_;
+  double height_px_ = 0.0;
+  double scale_ = 1.0;
+  double offsetX_ = 0.0;
+  double offsetY_ = 0.0;
+};
+
+const char* style() {
+  return R"(<style>
+  .background { fill: #f7f5f0; }
+  .panel { fill: #ffffff; stroke: #c8c4ba; }
+  .target { fill: none; stroke: #e08a1e; stroke-width: 5; stroke-opacity: 0.55; stroke-linejoin: round; }
+  .stripe polyline { fill: none; stroke-width: 1.8; stroke-linejoin: round; }
+  .transition { fill: none; stroke: #555555; stroke-width: 1.4; stroke-dasharray: 5 3; }
+  .aim { stroke: #7a7a7a; stroke-width: 0.6; stroke-opacity: 0.3; }
+  .action { stroke: none; }
+  .preturn { fill: #ffffff; stroke: #c0392b; stroke-width: 1.2; }
+  .corner { fill: #ffffff; stroke: #333333; stroke-width: 1.2; }
+  .start { fill: #1a9850; stroke: #ffffff; stroke-width: 1.5; }
+  .home { fill: #ffffff; stroke: #1a9850; stroke-width: 2; }
+  .scale { fill: #333333; stroke: #333333; }
+  .north { fill: #333333; }
+  text { font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; fill: #222222; font-size: 13px; }
+  text.title { font-size: 16px; font-weight: bold; }
+  text.small { font-size: 11px; fill: #555555; }
+</style>
+)";
+}
+
+void drawAims(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+  svg << "<g class=\"aims\">\n";
+  for (const RouteWaypoint& point : route.waypoints) {
+    if (!point.isAimed()) continue;
+    const PlanePoint from = canvas.at(point.longitude_deg, point.latitude_deg);
+    const PlanePoint to = canvas.at(point.targetPoint->x, point.targetPoint->y);
+    svg << "<line class=\"aim\" x1=\"" << px(from.x) << "\" y1=\"" << px(from.y) << "\" x2=\""
+        << px(to.x) << "\" y2=\"" << px(to.y) << "\"/>\n";
+  }
+  svg << "</g>\n";
+}
+
+void drawTarget(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+  svg << "<polyline class=\"target\" points=\"";
+  for (const Coordinate& vertex : route.targetLine) svg << canvas.pair(vertex.x, vertex.y) << ' ';
+  svg << "\"/>\n";
+}
+
+// Segments whose ends lie on one stripe belong to it; every other segment is a transition.
+void drawRoute(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+  const std::vector<RouteWaypoint>& points = route.waypoints;
+  const auto sameStripe = [&](std::size_t i) {
+    return points[i].stripe >= 0 && points[i].stripe == points[i + 1].stripe;
+  };
+  svg << "<g class=\"transitions\">\n";
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    if (sameStripe(i)) continue;
+    svg << "<polyline class=\"transition\" points=\""
+        << canvas.pair(points[i].longitude_deg, points[i].latitude_deg) << ' '
+        << canvas.pair(points[i + 1].longitude_deg, points[i + 1].latitude_deg) << "\"/>\n";
+  }
+  svg << "</g>\n";
+  for (int stripe = 0; stripe < route.stripeCount; ++stripe) {
+    svg << "<g class=\"stripe\" data-stripe=\"" << stripe << "\" stroke=\""
+        << stripeColour(stripe) << "\" fill=\"" << stripeColour(stripe) << "\">\n";
+    std::size_t i = 0;
+    while (i < points.size()) {
+      if (points[i].stripe != stripe) {
+        ++i;
+        continue;
+      }
+      svg << "<polyline points=\"";
+      for (; i < points.size() && points[i].stripe == stripe; ++i) {
+        svg << canvas.pair(points[i].longitude_deg, points[i].latitude_deg) << ' ';
+      }
+      svg << "\"/>\n";
+    }
+    for (const RouteWaypoint& point : points) {
+      if (point.stripe != stripe || point.kind != WaypointKind::action) continue;
+      const PlanePoint p = canvas.at(point.longitude_deg, point.latitude_deg);
+      svg << "<circle class=\"action\" cx=\"" << px(p.x) << "\" cy=\"" << px(p.y)
+          << "\" r=\"1.6\"/>\n";
+    }
+    svg << "</g>\n";
+  }
+}
+
+void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+  svg << "<g class=\"markers\">\n";
+  for (const RouteWaypoint& point : route.waypoints) {
+    const PlanePoint p = canvas.at(point.longitude_deg, point.latitude_deg);
+    if (point.kind == WaypointKind::preturn) {
+      svg << "<circle class=\"preturn\" cx=\"" << px(p.x) << "\" cy=\"" << px(p.y)
+          << "\" r=\"2.6\"/>\n";
+    } else if (point.stripe < 0) {
+      svg << "<rect class=\"corner\" x=\"" << px(p.x - 2.8) << "\" y=\"" << px(p.y - 2.8)
+          << "\" width=\"5.6\" height=\"5.6\"/>\n";
+    }
+  }
+  const RouteWaypoint& first = route.waypoints.front();
+  const PlanePoint start = canvas.at(first.longitude_deg, first.latitude_deg);
+  const PlanePoint home = canvas.at(route.home.x, route.home.y);
+  if (std::hypot(home.x - start.x, home.y - start.y) > 4.0) {
+    svg << "<circle class=\"home\" cx=\"" << px(home.x) << "\" cy=\"" << px(home.y)
+        << "\" r=\"6\"/>\n<text x=\"" << px(home.x + 9) << "\" y=\"" << px(home.y + 4)
+        << "\">home</text>\n";
+  }
+  svg << "<circle class=\"start\" cx=\"" << px(start.x) << "\" cy=\"" << px(start.y)
+      << "\" r=\"7\"/>\n<text x=\"" << px(start.x + 10) << "\" y=\"" << px(start.y - 8)
+      << "\">start</text>\n";
+  svg << "</g>\n";
+}
+
+// A bar of a round length (1, 2 or 5 times a power of ten metres) about a fifth of the map.
+void drawScaleBar(std::ostringstream& svg, const Canvas& canvas) {
+  const double wanted_m = (mapWidth_px / 5.0) / canvas.pixelsPerMetre();
+  const double power = std::pow(10.0, std::floor(std::log10(wanted_m)));
+  double length_m = power;
+  for (double step : {2.0, 5.0, 10.0}) {
+    if (step * power <= wanted_m) length_m = step * power;
+  }
+  const double length_px = length_m * canvas.pixelsPerMetre();
+  const double x = margin_px;
+  const double y = canvas.height_px() - 22.0;
+  svg << "<g class=\"scale\">\n<rect x=\"" << px(x) << "\" y=\"" << px(y) << "\" width=\""
+      << px(length_px) << "\" height=\"4\"/>\n"
+      << "<rect x=\"" << px(x) << "\" y=\"" << px(y - 5) << "\" width=\"1.5\" height=\"14\"/>\n"
+      << "<rect x=\"" << px(x + length_px - 1.5) << "\" y=\"" << px(y - 5)
+      << "\" width=\"1.5\" height=\"14\"/>\n"
+      << "<text x=\"" << px(x + length_px + 8) << "\" y=\"" << px(y + 6) << "\">"
+      << formatDistance(length_m) << "</text>\n</g>\n";
+}
+
+void drawNorthArrow(std::ostringstream& svg) {
+  const double x = mapWidth_px - 40.0;
+  const double y = 30.0;
+  svg << "<g class=\"north\">\n<path d=\"M " << px(x) << ' ' << px(y) << " L " << px(x + 9) << ' '
+      << px(y + 30) << " L " << px(x) << ' ' << px(y + 23) << " L " << px(x - 9) << ' '
+      << px(y + 30) << " Z\"/>\n<text x=\"" << px(x - 5) << "\" y=\"" << px(y + 48)
+      << "\">N</text>\n</g>\n";
+}
+
+void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
+                const std::string& title) {
+  const RouteSummary summary = summarize(route);
+  const double x = mapWidth_px + 10.0;
+  double y = 30.0;
+  svg << "<g class=\"legend\">\n<rect class=\"panel\" x=\"" << px(x - 5) << "\" y=\"10\" width=\""
+      << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
+      << "\" rx=\"6\"/>\n";
+  svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
+      << escaped(title) << "</text>\n";
+  y += 28.0;
+  const auto entry = [&](const std::string& symbol, const std::string& label) {
+    svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">"
+        << escaped(label) << "</text>\n";
+    y += 22.0;
+  };
+  const auto swatch = [&](const std::string& cssClass, const std::string& stroke) {
+    return "<line class=\"" + cssClass + "\" x1=\"" + px(x + 5) + "\" y1=\"" + px(y) +
+           "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"" + stroke + "/>";
+  };
+  entry(swatch("target", ""), "target line");
+  const int shown = std::min(route.stripeCount, 7);
+  for (int stripe = 0; stripe < shown; ++stripe) {
+    entry(swatch("", " stroke=\"" + std::string(stripeColour(stripe)) + "\" stroke-width=\"2\""),
+          "stripe " + std::to_string(stripe + 1));
+  }
+  if (route.stripeCount > shown) {
+    entry("", "... " + std::to_string(route.stripeCount) + " stripes in all");
+  }
+  entry(swatch("transition", ""), "between stripes");
+  entry("<rect class=\"corner\" x=\"" + px(x + 17) + "\" y=\"" + px(y - 3) +
+            "\" width=\"6\" height=\"6\"/>",
+        "corner-route point");
+  entry("<circle class=\"preturn\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"3\"/>",
+        "pre-turn loop point");
+  entry("<line class=\"aim\" style=\"stroke-opacity:0.8\" x1=\"" + px(x + 5) + "\" y1=\"" +
+            px(y) + "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"/>",
+        "aim line (to target point)");
+  entry("<circle class=\"start\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"6\"/>",
+        "start");
+  y += 10.0;
+  const std::vector<std::string> figures = {
+      std::to_string(summary.stripes) + " stripes, " + std::to_string(summary.waypoints) +
+          " waypoints",
+      std::to_string(summary.preturnLoops) + " pre-turn loops, " +
+          std::to_string(summary.cornerRoutes) + " corner routes",
+      std::to_string(summary.aimedPoints) + " aimed points",
+      "length " + formatDistance(summary.length_m) + ", " + formatDuration(summary.flightTime_s),
+      std::string("altitude frame: ") + frameName(summary.frame),
+  };
+  for (const std::string& line : figures) {
+    svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
+        << escaped(line) << "</text>\n";
+    y += 18.0;
+  }
+  svg << "</g>\n";
+}
+
+}  // namespace
+
+std::string svgText(const PlannedRoute& route, const std::string& title) {
+  const Canvas canvas(route);
+  const double width = mapWidth_px + legendWidth_px;
+  std::ostringstream svg;
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\""
+      << px(canvas.height_px()) << "\" viewBox=\"0 0 " << px(width) << ' '
+      << px(canvas.height_px()) << "\">\n"
+      << "<title>" << escaped(title) << "</title>\n"
+      << style() << "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" << px(width)
+      << "\" height=\"" << px(canvas.height_px()) << "\"/>\n";
+  drawAims(svg, route, canvas);
+  drawTarget(svg, route, canvas);
+  drawRoute(svg, route, canvas);
+  drawMarkers(svg, route, canvas);
+  drawScaleBar(svg, canvas);
+  drawNorthArrow(svg);
+  drawLegend(svg, route, canvas, title);
+  svg << "</svg>\n";
+  return svg.str();
+}
+
+}  // namespace ribbon::cli

@@ -1,0 +1,308 @@
+#include "TargetReader.h"
+
+#include "CliError.h"
+#include "DiagnosticsCapture.h"
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace ribbon::cli {
+namespace {
+
+using kv::wen::qel::Coordinate;
+
+struct DatasetCloser {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+std::string formatNumber(double value) {
+  std::ostringstream out;
+  out.precision(10);
+  out << value;
+  return out.str();
+}
+
+bool isRealFile(const std::filesystem::path& file) {
+  return file.string().rfind("/vsi", 0) != 0;
+}
+
+DatasetPtr openVector(const std::filesystem::path& file) {
+  std::error_code error;
+  if (isRealFile(file) && !std::filesystem::exists(file, error)) {
+    throw InputError(file.string() + ": no such file");
+  }
+  DiagnosticsCapture capture;
+  DatasetPtr dataset(GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  if (!dataset) {
+    const std::string reason = capture.lastProblem();
+    throw InputError(file.string() + ": cannot read it as vector data" +
+                     (reason.empty() ? "" : ": " + reason));
+  }
+  return dataset;
+}
+
+std::string layerNames(GDALDataset& dataset) {
+  std::string names;
+  for (int i = 0; i < dataset.GetLayerCount(); ++i) {
+    names += (i == 0 ? "" : ", ") + std::string(dataset.GetLayer(i)->GetName());
+  }
+  return names.empty() ? "none" : names;
+}
+
+// Geometry classes that count as line features (possibly ambiguous ones).
+bool isLineLike(const OGRGeometry* geometry) {
+  if (geometry == nullptr) return false;
+  const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+  return OGR_GT_IsCurve(type) || OGR_GT_IsSubClassOf(type, wkbMultiCurve) ||
+         OGR_GT_IsSurface(type) || OGR_GT_IsSubClassOf(type, wkbMultiSurface);
+}
+
+class LayerReader {
+ public:
+  LayerReader(const std::filesystem::path& file, OGRLayer& layer) : file_(file), layer_(layer) {
+    prepareTransformation();
+  }
+
+  std::string featureName(GIntBig featureId) const {
+    return file_.string() + ": layer " + layer_.GetName() + ", feature " +
+           std::to_string(featureId);
+  }
+
+  CandidateLine candidate(OGRFeature& feature) const {
+    CandidateLine result;
+    result.featureId = feature.GetFID();
+    try {
+      result.line = lineOf(feature);
+    } catch (const InputError& error) {
+      result.problem = error.what();
+    }
+    return result;
+  }
+
+ private:
+  TargetLine lineOf(OGRFeature& feature) const {
+    const std::string name = featureName(feature.GetFID());
+    const OGRGeometry* geometry = feature.GetGeometryRef();
+    if (geometry == nullptr || geometry->IsEmpty()) {
+      throw InputError(name + ": the feature has no geometry");
+    }
+    std::unique_ptr<OGRGeometry> linear(geometry->hasCurveGeometry(TRUE)
+                                            ? geometry->getLinearGeometry()
+                                            : geometry->clone());
+    const OGRLineString* line = singleLine(*linear, name);
+    TargetLine target;
+    target.featureId = feature.GetFID();
+    target.layerName = layer_.GetName();
+    const bool hasHeights = line->Is3D();
+    for (int i = 0; i < line->getNumPoints(); ++i) {
+      Coordinate vertex;
+      vertex.x = line->getX(i);
+      vertex.y = line->getY(i);
+      if (hasHeights) vertex.z = line->getZ(i);
+      target.vertices.push_back(vertex);
+    }
+    reproject(target.vertices, name);
+    validate(target.vertices, name);
+    return target;
+  }
+
+  // The one line a geometry stands for, or InputError when it is not unambiguous.
+  static const OGRLineString* singleLine(const OGRGeometry& geometry, const std::string& name) {
+    const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+    if (type == wkbLineString) return geometry.toLineString();
+    if (type == wkbMultiLineString) {
+      const OGRMultiLineString* multi = geometry.toMultiLineString();
+      if (multi->getNumGeometries() != 1) {
+        throw InputError(name + ": a multi-line of " + std::to_string(multi->getNumGeometries()) +
+                         " parts; only a multi-line of one part is used as a target line");
+      }
+      return multi->getGeometryRef(0);
+    }
+    if (type == wkbPolygon || type == wkbMultiPolygon) {
+      const OGRPolygon* polygon = nullptr;
+      if (type == wkbMultiPolygon) {
+        const OGRMultiPolygon* multi = geometry.toMultiPolygon();
+        if (multi->getNumGeometries() != 1) {
+          throw InputError(name + ": a multi-polygon of " +
+                           std::to_string(multi->getNumGeometries()) +
+                           " parts has no single line to plan along");
+        }
+        polygon = multi->getGeometryRef(0);
+      } else {
+        polygon = geometry.toPolygon();
+      }
+      if (polygon->getNumInteriorRings() > 0) {
+        throw InputError(name + ": a polygon with " +
+                         std::to_string(polygon->getNumInteriorRings()) +
+                         " inner ring(s); only a polygon with just an exterior ring is used "
+                         "(as its ring)");
+      }
+      return polygon->getExteriorRing();
+    }
+    throw InputError(name + ": a " + std::string(OGRGeometryTypeToName(geometry.getGeometryType())) +
+                     " is not a line");
+  }
+
+  void prepareTransformation() {
+    const OGRSpatialReference* source = layer_.GetSpatialRef();
+    if (source == nullptr) return;  // no spatial reference: taken as WGS84 longitude/latitude
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    OGRSpatialReference sourceTraditional(*source);
+    sourceTraditional.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const char* criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=NO", nullptr};
+    if (sourceTraditional.IsGeographic() && sourceTraditional.IsSame(&wgs84, criteria)) return;
+    DiagnosticsCapture capture;
+    transformation_.reset(OGRCreateCoordinateTransformation(&sourceTraditional, &wgs84));
+    if (!transformation_) {
+      const char* sourceName = source->GetName();
+      throw InputError(file_.string() + ": layer " + layer_.GetName() +
+                       ": cannot reproject from " + (sourceName != nullptr ? sourceName : "its SRS") +
+                       " to WGS84" + (capture.lastProblem().empty() ? "" : ": " + capture.lastProblem()));
+    }
+  }
+
+  // Longitude and latitude only: the heights stay those of the input.
+  void reproject(std::vector<Coordinate>& vertices, const std::string& name) const {
+    if (!transformation_) return;
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const Coordinate& vertex : vertices) {
+      x.push_back(vertex.x);
+      y.push_back(vertex.y);
+    }
+    std::vector<int> success(vertices.size(), 0);
+    DiagnosticsCapture capture;
+    transformation_->Transform(static_cast<int>(vertices.size()), x.data(), y.data(), nullptr,
+                               success.data());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      if (success[i] == 0) {
+        throw InputError(name + ": vertex " + std::to_string(i) +
+                         " cannot be reprojected to WGS84");
+      }
+      vertices[i].x = x[i];
+      vertices[i].y = y[i];
+    }
+  }
+
+  static void validate(const std::vector<Coordinate>& vertices, const std::string& name) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const Coordinate& v = vertices[i];
+      const std::string where = name + ": vertex " + std::to_string(i);
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::isinf(v.z)) {
+        throw InputError(where + " has a non-finite coordinate");
+      }
+      if (std::abs(v.x) > 180.0) {
+        throw InputError(where + " has longitude " + formatNumber(v.x) +
+                         ", outside [-180, 180]");
+      }
+      if (std::abs(v.y) > 90.0) {
+        throw InputError(where + " has latitude " + formatNumber(v.y) + ", outside [-90, 90]");
+      }
+    }
+    const auto differs = [&](const Coordinate& v) {
+      return v.x != vertices.front().x || v.y != vertices.front().y;
+    };
+    if (vertices.empty() || std::none_of(vertices.begin(), vertices.end(), differs)) {
+      throw InputError(name + ": the line has fewer than two distinct vertices");
+    }
+  }
+
+  const std::filesystem::path& file_;
+  OGRLayer& layer_;
+  std::unique_ptr<OGRCoordinateTransformation> transformation_;
+};
+
+OGRLayer& namedLayer(GDALDataset& dataset, const std::filesystem::path& file,
+                     const std::string& wanted) {
+  if (OGRLayer* layer = dataset.GetLayerByName(wanted.c_str())) return *layer;
+  const bool isIndex = !wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (isIndex && wanted.size() < 6 && std::stoi(wanted) < dataset.GetLayerCount()) {
+    return *dataset.GetLayer(std::stoi(wanted));
+  }
+  throw InputError(file.string() + ": no layer \"" + wanted + "\" (layers: " +
+                   layerNames(dataset) + ")");
+}
+
+bool holdsLineFeature(OGRLayer& layer) {
+  layer.ResetReading();
+  for (auto& feature : layer) {
+    if (isLineLike(feature->GetGeometryRef())) return true;
+  }
+  return false;
+}
+
+OGRLayer& chosenLayer(GDALDataset& dataset, const std::filesystem::path& file,
+                      const std::optional<std::string>& wanted) {
+  if (wanted) return namedLayer(dataset, file, *wanted);
+  for (int i = 0; i < dataset.GetLayerCount(); ++i) {
+    if (holdsLineFeature(*dataset.GetLayer(i))) return *dataset.GetLayer(i);
+  }
+  throw InputError(file.string() + ": no line feature in the file (layers: " +
+                   layerNames(dataset) + ")");
+}
+
+}  // namespace
+
+TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelection& selection) {
+  DatasetPtr dataset = openVector(file);
+  DiagnosticsCapture capture;
+  OGRLayer& layer = chosenLayer(*dataset, file, selection.layer);
+  LayerReader reader(file, layer);
+  if (selection.featureId) {
+    std::unique_ptr<OGRFeature> feature(layer.GetFeature(*selection.featureId));
+    if (!feature) {
+      throw InputError(file.string() + ": layer " + layer.GetName() + " has no feature " +
+                       std::to_string(*selection.featureId));
+    }
+    if (!isLineLike(feature->GetGeometryRef())) {
+      const OGRGeometry* geometry = feature->GetGeometryRef();
+      throw InputError(reader.featureName(*selection.featureId) + ": " +
+                       (geometry == nullptr ? std::string("the feature has no geometry")
+                                            : "a " + std::string(OGRGeometryTypeToName(
+                                                         geometry->getGeometryType())) +
+                                                  " is not a line"));
+    }
+    CandidateLine candidate = reader.candidate(*feature);
+    if (!candidate.line) throw InputError(candidate.problem);
+    return *candidate.line;
+  }
+  layer.ResetReading();
+  for (auto& feature : layer) {
+    if (!isLineLike(feature->GetGeometryRef())) continue;
+    CandidateLine candidate = reader.candidate(*feature);
+    if (!candidate.line) throw InputError(candidate.problem);
+    return *candidate.line;
+  }
+  throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
+}
+
+std::vector<CandidateLine> readAllTargetLines(const std::filesystem::path& file,
+                                              const std::optional<std::string>& layerName) {
+  DatasetPtr dataset = openVector(file);
+  DiagnosticsCapture capture;
+  OGRLayer& layer = chosenLayer(*dataset, file, layerName);
+  LayerReader reader(file, layer);
+  std::vector<CandidateLine> candidates;
+  layer.ResetReading();
+  for (auto& feature : layer) {
+    if (isLineLike(feature->GetGeometryRef())) candidates.push_back(reader.candidate(*feature));
+  }
+  if (candidates.empty()) {
+    throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
+  }
+  return candidates;
+}
+
+}  // namespace ribbon::cli

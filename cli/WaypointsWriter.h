@@ -1,0 +1,16 @@
+// WaypointsWriter: the planned route as a plain-text mission ("QGC WPL 110", read by
+// QGroundControl and Mission Planner). Line 0 is the home position (frame 0, altitude above sea
+// level), then one line per mission item (see MissionItems.h): index, current (0), frame,
+// command, param1..param4, latitude, longitude, altitude, autocontinue (1), tab-separated. A
+// NaN parameter is written as 0.
+#pragma once
+
+#include "PlannedRoute.h"
+
+#include <string>
+
+namespace ribbon::cli {
+
+std::string waypointsText(const PlannedRoute& route);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,262 @@
+// ribbon-plan: plans a ribbon route over a target line read from a vector file, through the
+// ribbon plug-in loaded at run time as the host loads it, and writes the route for
+// ground-control software. Exit status: 0 planned, 1 planning (or writing) failed, 2 bad input.
+#include "CliError.h"
+#include "ConsoleCapture.h"
+#include "FeaturePlanner.h"
+#include "Outputs.h"
+#include "Platform.h"
+#include "PluginLoader.h"
+#include "ProgressBar.h"
+#include "RouteSummary.h"
+#include "Settings.h"
+#include "TargetReader.h"
+
+#include "kv/wen/msn/PlannerDriver.h"
+
+#include <CLI/CLI.hpp>
+#include <cpl_conv.h>
+#include <gdal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace ribbon::cli {
+namespace {
+
+struct Options {
+  std::string target;
+  std::string settings;
+  std::vector<std::string> outputs;
+  std::vector<std::string> overrides;
+  std::string layer;
+  GIntBig featureId = -1;
+  bool haveLayer = false;
+  bool haveFeature = false;
+  bool all = false;
+  bool verbose = false;
+  std::string plugin;
+  unsigned jobs = 0;
+};
+
+bool verboseGdal = false;
+
+// Messages that reach GDAL's process-wide handler (no capture on their thread): shown with -v.
+void CPL_STDCALL processWideHandler(CPLErr errorClass, CPLErrorNum /*number*/, const char* text) {
+  if (verboseGdal && text != nullptr) {
+    std::fprintf(stderr, "%s%s\n", errorClass == CE_Debug ? "" : "GDAL: ", text);
+  }
+}
+
+void printError(const std::string& message) {
+  std::fprintf(stderr, "ribbon-plan: %s\n", message.c_str());
+}
+
+// What -v shows of one feature's planning: every diagnostic line, then the console trace.
+std::string diagnosticsText(const FeatureResult& result, const std::string& prefix) {
+  std::string text;
+  for (const DiagnosticLine& line : result.diagnostics) text += prefix + line.text + "\n";
+  if (!result.consoleTrace.empty()) text += prefix + result.consoleTrace + "\n";
+  return text;
+}
+
+// The failure message and the other "[Failure]"/"[Fatal]" lines the plug-in sent.
+std::string failureText(const FeatureResult& result, const std::string& where) {
+  std::string text = "ribbon-plan: " + where + result.message + "\n";
+  bool first = true;
+  for (const DiagnosticLine& line : result.diagnostics) {
+    if (!line.isFailure()) continue;
+    if (!first || result.message.find(line.text) == std::string::npos) {
+      text += "  " + line.text + "\n";
+    }
+    first = false;
+  }
+  return text;
+}
+
+std::string summaryTitle(const Options& options, const PlannedRoute& route) {
+  std::string title = "ribbon route over " + std::filesystem::path(options.target).filename().string();
+  if (options.all) title += ", feature " + std::to_string(route.featureId);
+  return title;
+}
+
+std::filesystem::path pluginPath(const Options& options) {
+  if (!options.plugin.empty()) return options.plugin;
+  return defaultPluginPath({RIBBON_PLUGIN_INSTALL_FOLDER, RIBBON_PLUGIN_BUILD_FOLDER});
+}
+
+int planOne(const Options& options, const Settings& settings,
+            const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
+            const TargetLine& line) {
+  FeatureResult result;
+  {
+    ConsoleCapture console;
+    result = planFeature(driver, settings, line);
+  }
+  if (options.verbose) std::fputs(diagnosticsText(result, "").c_str(), stderr);
+  if (result.status != ExitStatus::planned) {
+    std::fputs(failureText(result, "").c_str(), stderr);
+    return static_cast<int>(result.status);
+  }
+  const PlannedRoute& route = *result.route;
+  const std::string title = summaryTitle(options, route);
+  writeOutputs(route, outputs, std::nullopt, title);
+  const bool geoJsonOnStdout = std::any_of(outputs.begin(), outputs.end(),
+                                           [](const OutputTarget& o) { return o.toStdout(); });
+  const std::string summary = formatSummary(summarize(route), title);
+  std::fputs(summary.c_str(), geoJsonOnStdout ? stderr : stdout);
+  return 0;
+}
+
+int planAll(const Options& options, const Settings& settings,
+            const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
+            const std::vector<CandidateLine>& candidates) {
+  std::vector<FeatureResult> results(candidates.size());
+  std::vector<std::string> summaries(candidates.size());
+  ProgressBar progress(static_cast<int>(candidates.size()), platform::stderrIsTerminal());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&]() {
+    for (std::size_t i = next++; i < candidates.size(); i = next++) {
+      const CandidateLine& candidate = candidates[i];
+      FeatureResult& result = results[i];
+      const std::string where = "feature " + std::to_string(candidate.featureId) + ": ";
+      if (!candidate.line) {
+        result.featureId = candidate.featureId;
+        result.status = ExitStatus::badInput;
+        progress.print("ribbon-plan: " + candidate.problem + "\n");
+        progress.advance();
+        continue;
+      }
+      result = planFeature(driver, settings, *candidate.line);
+      if (options.verbose) {
+        progress.print(diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
+      }
+      if (result.status == ExitStatus::planned) {
+        try {
+          const std::string title = summaryTitle(options, *result.route);
+          writeOutputs(*result.route, outputs, result.featureId, title);
+          summaries[i] = formatSummary(summarize(*result.route), title);
+        } catch (const PlanningError& error) {
+          result.status = ExitStatus::planningFailed;
+          result.message = error.what();
+        }
+      }
+      if (result.status != ExitStatus::planned) progress.print(failureText(result, where));
+      progress.advance();
+    }
+  };
+  {
+    ConsoleCapture console;
+    unsigned workers = options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency();
+    workers = std::clamp<unsigned>(workers, 1, static_cast<unsigned>(candidates.size()));
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < workers; ++i) pool.emplace_back(work);
+    for (std::thread& thread : pool) thread.join();
+  }
+  int status = 0;
+  int planned = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    status = std::max(status, static_cast<int>(results[i].status));
+    if (results[i].status == ExitStatus::planned) {
+      ++planned;
+      std::fputs(summaries[i].c_str(), stdout);
+    }
+  }
+  std::printf("planned %d of %zu line features\n", planned, candidates.size());
+  return status;
+}
+
+int run(const Options& options) {
+  const Settings settings = Settings::load(options.settings, options.overrides);
+  const std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
+  const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
+                                    [](const OutputTarget& o) { return o.toStdout(); });
+  if (options.all && toStdout) {
+    throw InputError("-o -: --all writes one route per feature and needs file names");
+  }
+  TargetSelection selection;
+  if (options.haveLayer) selection.layer = options.layer;
+  if (options.haveFeature) selection.featureId = options.featureId;
+  if (options.all) {
+    const std::vector<CandidateLine> candidates =
+        readAllTargetLines(options.target, selection.layer);
+    kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
+    return planAll(options, settings, outputs, driver, candidates);
+  }
+  const TargetLine line = readTargetLine(options.target, selection);
+  kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
+  return planOne(options, settings, outputs, driver, line);
+}
+
+}  // namespace
+}  // namespace ribbon::cli
+
+int main(int argc, char** argv) {
+  using namespace ribbon::cli;
+  Options options;
+  CLI::App app{
+      "Plans a ribbon route (parallel stripes flown one after another) over a target line and "
+      "writes it for ground-control software.\nExit status: 0 planned, 1 planning failed, 2 bad "
+      "input or usage.",
+      "ribbon-plan"};
+  app.set_version_flag("--version", std::string("ribbon-plan ") + RIBBON_VERSION);
+  app.add_option("TARGET", options.target,
+                 "Vector file with the target line (GeoJSON, KML, GPX, GeoPackage, Shapefile, "
+                 "... anything GDAL opens)")
+      ->required();
+  app.add_option("-s,--settings", options.settings, "Settings file (JSON)")->required();
+  app.add_option("-o,--output", options.outputs,
+                 "Output file; the format follows the extension: .geojson .kml .gpx .gpkg .plan "
+                 ".waypoints .svg, or - for GeoJSON on stdout. Repeatable")
+      ->required();
+  CLI::Option* layer = app.add_option("--layer", options.layer, "Layer name or 0-based index");
+  CLI::Option* feature =
+      app.add_option("--feature", options.featureId, "Feature id (FID) of the target line");
+  CLI::Option* all = app.add_flag("--all", options.all,
+                                  "Plan every line feature of the layer, in parallel; each route "
+                                  "goes to its own files (route.geojson -> route.<id>.geojson)");
+  all->excludes(feature);
+  app.add_option("--set", options.overrides,
+                 "Override a setting: section.key=value (value as JSON, else as a string). "
+                 "Repeatable");
+  app.add_flag("-v,--verbose", options.verbose,
+               "Show the plug-in's diagnostic lines and console trace on stderr");
+  app.add_option("--plugin", options.plugin, "Path of the ribbon plug-in library")
+      ->envname("RIBBON_PLUGIN");
+  app.add_option("-j,--jobs", options.jobs, "Planning threads for --all (default: all cores)")
+      ->check(CLI::Range(1U, 1024U));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : static_cast<int>(ExitStatus::badInput);
+  }
+  options.haveLayer = layer->count() > 0;
+  options.haveFeature = feature->count() > 0;
+
+  GDALAllRegister();
+  verboseGdal = options.verbose;
+  CPLSetErrorHandler(processWideHandler);
+  try {
+    DiagnosticsCapture mainThread;
+    const int status = run(options);
+    if (options.verbose) {
+      for (const DiagnosticLine& line : mainThread.lines()) {
+        std::fprintf(stderr, "%s\n", line.text.c_str());
+      }
+    }
+    return status;
+  } catch (const InputError& error) {
+    printError(error.what());
+    return static_cast<int>(ExitStatus::badInput);
+  } catch (const PlanningError& error) {
+    printError(error.what());
+    return static_cast<int>(ExitStatus::planningFailed);
+  } catch (const std::exception& error) {
+    printError(error.what());
+    return static_cast<int>(ExitStatus::planningFailed);
+  }
+}
