@@ -143,6 +143,7 @@ class Origins {
     return found != overrides_.end() ? "--set " + found->second : file_;
   }
   const std::string& file() const { return file_; }
+  bool isOverride(const std::string& key) const { return overrides_.count(key) > 0; }
 
  private:
   std::string file_;
@@ -264,7 +265,11 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
     }
     case Kind::rasterPath:
       if (!value.is_string()) reject(origins, key, "must be a path, got " + describeJson(value));
-      return resolvedRaster(spec, value.get<std::string>(), folder, origins).string();
+      // A path typed on the command line is relative to where the command runs.
+      return resolvedRaster(spec, value.get<std::string>(),
+                            origins.isOverride(key) ? std::filesystem::current_path() : folder,
+                            origins)
+          .string();
     case Kind::choice: {
       if (value.is_string()) {
         for (const char* choice : spec.choices) {

@@ -7,8 +7,9 @@
 //
 // Loading checks everything before any planning: malformed JSON (with line and column), unknown
 // sections and keys, wrong types, out-of-range values and missing required keys are InputError
-// naming the file (or the --set override) and the key. An elevationModel path relative to the
-// settings file resolves against the settings file's folder and must name a raster GDAL opens.
+// naming the file (or the --set override) and the key. A relative elevationModel path resolves
+// against the settings file's folder (given with --set: against the current folder) and must
+// name a raster GDAL opens.
 #pragma once
 
 #include "kv/wen/qel/Coordinate.h"

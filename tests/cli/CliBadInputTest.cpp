@@ -1,0 +1,151 @@
+// ribbon-plan end to end: every kind of bad input ends with one clear line naming the file,
+// feature or key, exit status 2 (1 for a planning failure), and no output: no new file, no
+// temporary file left behind, and an existing output file untouched.
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace ribbon::cli::test {
+namespace {
+
+struct BadInputRow {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // written into the run's folder first
+  std::vector<std::string> arguments;  // COAST and RADAR stand for the bundled examples
+  int status;
+  std::string message;
+};
+
+std::string lineFile(const std::string& geometry) {
+  return R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {},
+    "geometry": )" + geometry + "}]}";
+}
+
+const std::string radarWithoutHeight = R"({
+  "vehicle": {"model": "KvAir", "orbitRadius": 1500, "minTurnAngle": 100, "cruiseSpeed": 80},
+  "target": {"stripeCount": 3, "routeSpacing": 2000}
+})";
+
+const std::vector<BadInputRow>& badInputs() {
+  static const std::vector<BadInputRow> rows = {
+      {"missing target file", {}, {"nothere.geojson", "-s", "RADAR"}, 2,
+       "nothere.geojson: no such file"},
+      {"unreadable target file", {{"junk.geojson", "this is not GeoJSON"}},
+       {"junk.geojson", "-s", "RADAR"}, 2, "junk.geojson: cannot read it as vector data"},
+      {"no line feature", {{"points.geojson", lineFile(R"({"type": "Point", "coordinates": [8, 39]})")}},
+       {"points.geojson", "-s", "RADAR"}, 2, "points.geojson: no line feature"},
+      {"one distinct vertex",
+       {{"one.geojson", lineFile(R"({"type": "LineString", "coordinates": [[8, 39], [8, 39], [8, 39]]})")}},
+       {"one.geojson", "-s", "RADAR"}, 2, "feature 0: the line has fewer than two distinct vertices"},
+      {"latitude out of range",
+       {{"far.geojson", lineFile(R"({"type": "LineString", "coordinates": [[8, 39], [8, 95]]})")}},
+       {"far.geojson", "-s", "RADAR"}, 2, "vertex 1 has latitude 95, outside [-90, 90]"},
+      {"longitude out of range",
+       {{"far.geojson", lineFile(R"({"type": "LineString", "coordinates": [[8, 39], [200, 39]]})")}},
+       {"far.geojson", "-s", "RADAR"}, 2, "vertex 1 has longitude 200, outside [-180, 180]"},
+      {"multi-line of two parts",
+       {{"multi.geojson", lineFile(R"({"type": "MultiLineString", "coordinates":
+           [[[8, 39], [8.1, 39]], [[8, 39.1], [8.1, 39.1]]]})")}},
+       {"multi.geojson", "-s", "RADAR"}, 2, "a multi-line of 2 parts"},
+      {"polygon with a hole",
+       {{"holed.geojson", lineFile(R"({"type": "Polygon", "coordinates": [
+           [[8, 39], [8.2, 39], [8.2, 39.2], [8, 39.2], [8, 39]],
+           [[8.05, 39.05], [8.1, 39.05], [8.1, 39.1], [8.05, 39.05]]]})")}},
+       {"holed.geojson", "-s", "RADAR"}, 2, "a polygon with 1 inner ring(s)"},
+      {"feature not in the layer", {}, {"COAST", "-s", "RADAR", "--feature", "99"}, 2,
+       "has no feature 99"},
+      {"unknown layer", {}, {"COAST", "-s", "RADAR", "--layer", "coast"}, 2,
+       "no layer \"coast\" (layers: sardinia-west-coast)"},
+      {"missing settings file", {}, {"COAST", "-s", "nothere.json"}, 2,
+       "nothere.json: no such settings file"},
+      {"malformed settings", {{"bad.json", "{\n  \"vehicle\": {\n    \"model\": \"x\",,\n"}},
+       {"COAST", "-s", "bad.json"}, 2, "bad.json:3:18: malformed JSON"},
+      {"unknown section", {{"typo.json", R"({"vehicles": {}})"}}, {"COAST", "-s", "typo.json"}, 2,
+       "typo.json: unknown section \"vehicles\""},
+      {"unknown key", {}, {"COAST", "-s", "RADAR", "--set", "target.stripecount=3"}, 2,
+       "unknown key target.stripecount (did you mean target.stripeCount?)"},
+      {"missing required key", {{"short.json", radarWithoutHeight}}, {"COAST", "-s", "short.json"},
+       2, "short.json: missing key target.relativeHeight"},
+      {"stripe count below 1", {}, {"COAST", "-s", "RADAR", "--set", "target.stripeCount=0"}, 2,
+       "--set target.stripeCount=0: target.stripeCount: must be a whole number from 1 to 10000, "
+       "got 0"},
+      {"stripe count above 10000", {},
+       {"COAST", "-s", "RADAR", "--set", "target.stripeCount=10001"}, 2,
+       "target.stripeCount: must be a whole number from 1 to 10000, got 10001"},
+      {"stripe count not whole", {}, {"COAST", "-s", "RADAR", "--set", "target.stripeCount=2.5"},
+       2, "target.stripeCount: must be a whole number from 1 to 10000, got 2.5"},
+      {"stripe count of the wrong type", {},
+       {"COAST", "-s", "RADAR", "--set", "target.stripeCount=three"}, 2,
+       "target.stripeCount: must be a whole number from 1 to 10000, got \"three\""},
+      {"zero spacing", {}, {"COAST", "-s", "RADAR", "--set", "target.routeSpacing=0"}, 2,
+       "target.routeSpacing: must be a non-zero number, got 0"},
+      {"non-finite spacing", {}, {"COAST", "-s", "RADAR", "--set", "target.routeSpacing=1e999"},
+       2, "target.routeSpacing: must be a non-zero number"},
+      {"non-positive orbit radius", {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.orbitRadius=-5"}, 2,
+       "vehicle.orbitRadius: must be a number above 0"},
+      {"home position out of range", {},
+       {"COAST", "-s", "RADAR", "--set", "plan.homePosition=[8, 91]"}, 2,
+       "plan.homePosition: longitude must be within [-180, 180] and latitude within [-90, 90]"},
+      {"bad override", {}, {"COAST", "-s", "RADAR", "--set", "stripeCount"}, 2,
+       "--set stripeCount: expected section.key=value"},
+      {"missing elevation model", {},
+       {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.tif"}, 2,
+       "plan.elevationModel: no elevation model at"},
+      {"elevation model not a raster", {{"dem.tif", "not a raster"}},
+       {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.tif"}, 2,
+       "dem.tif is not a raster GDAL can open"},
+      {"unknown output format", {}, {"COAST", "-s", "RADAR", "-o", "route.xyz"}, 2,
+       "route.xyz: unknown output format \".xyz\""},
+      {"output folder missing", {}, {"COAST", "-s", "RADAR", "-o", "nowhere/route.geojson"}, 2,
+       "nowhere/route.geojson: the folder nowhere does not exist"},
+      {"stdout with --all", {}, {"COAST", "-s", "RADAR", "--all", "-o", "-"}, 2,
+       "--all writes one route per feature and needs file names"},
+      {"missing plug-in", {}, {"COAST", "-s", "RADAR", "--plugin", "nothere/libribbon.so"}, 2,
+       "nothere/libribbon.so: no plug-in library at this path"},
+      {"missing plug-in from the environment", {}, {"COAST", "-s", "RADAR", "ENV:RIBBON_PLUGIN=gone.so"},
+       2, "gone.so: no plug-in library at this path"},
+      {"unknown option", {}, {"COAST", "-s", "RADAR", "--bogus"}, 2, "--bogus"},
+  };
+  return rows;
+}
+
+TEST(RibbonPlanBadInput, EachEndsWithOneClearLineAndNoOutput) {
+  for (const BadInputRow& row : badInputs()) {
+    ScratchFolder folder;
+    for (const auto& [name, content] : row.files) writeText(folder / name, content);
+    const std::string original = "an earlier route, to be kept";
+    writeText(folder / "keep.geojson", original);
+    const std::vector<std::string> before = folderEntries(folder.path());
+
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    for (const std::string& argument : row.arguments) {
+      if (argument == "COAST") {
+        arguments.push_back(example("sardinia-west-coast.geojson").string());
+      } else if (argument == "RADAR") {
+        arguments.push_back(example("radar-aircraft.json").string());
+      } else if (argument.rfind("ENV:", 0) == 0) {
+        environment.push_back(argument.substr(4));
+      } else {
+        arguments.push_back(argument);
+      }
+    }
+    for (const char* output : {"keep.geojson", "new.svg", "new.plan"}) {
+      arguments.push_back("-o");
+      arguments.push_back(output);
+    }
+    const ToolResult run = runRibbonPlan(arguments, folder.path(), environment);
+
+    EXPECT_EQ(run.status, row.status) << row.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(row.message), std::string::npos)
+        << row.name << ": expected \"" << row.message << "\" in:\n" << run.err;
+    EXPECT_EQ(readText(folder / "keep.geojson"), original) << row.name;
+    EXPECT_EQ(folderEntries(folder.path()), before) << row.name << ": files were left behind";
+  }
+}
+
+}  // namespace
+}  // namespace ribbon::cli::test

@@ -1,0 +1,229 @@
+// ribbon-plan end to end: the bundled examples planned into every format, each output read back
+// with GDAL's own tools and parsers.
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace ribbon::cli::test {
+namespace {
+
+using nlohmann::json;
+
+// Every GeoJSON route: points numbered in order with a known kind, then the route and target
+// lines; the route line passes through the points.
+testing::AssertionResult isWellFormedRoute(const json& route) {
+  if (route.value("type", "") != "FeatureCollection") {
+    return testing::AssertionFailure() << "not a FeatureCollection";
+  }
+  const json& features = route.at("features");
+  const std::set<std::string> kinds = {"action", "preturn", "repeat", "waypoint"};
+  std::size_t seq = 0;
+  for (; seq < features.size() && features[seq]["geometry"]["type"] == "Point"; ++seq) {
+    const json& properties = features[seq]["properties"];
+    if (properties.value("seq", -1) != static_cast<int>(seq)) {
+      return testing::AssertionFailure() << "point " << seq << " has seq " << properties["seq"];
+    }
+    if (kinds.count(properties.value("kind", "")) == 0) {
+      return testing::AssertionFailure() << "point " << seq << " has kind " << properties["kind"];
+    }
+    if (properties.value("targetPointIndex", -1) >= 0 && !properties.contains("targetPoint")) {
+      return testing::AssertionFailure() << "aimed point " << seq << " has no targetPoint";
+    }
+  }
+  if (features.size() != seq + 2) {
+    return testing::AssertionFailure() << "expected 2 lines after " << seq << " points, got "
+                                       << features.size() - seq;
+  }
+  const json& routeLine = features[seq];
+  const json& targetLine = features[seq + 1];
+  if (routeLine["properties"]["role"] != "route" || targetLine["properties"]["role"] != "target") {
+    return testing::AssertionFailure() << "the lines are not route then target";
+  }
+  const json& coordinates = routeLine["geometry"]["coordinates"];
+  if (coordinates.size() != seq) {
+    return testing::AssertionFailure() << "route line of " << coordinates.size() << " for " << seq
+                                       << " points";
+  }
+  for (std::size_t i = 0; i < seq; ++i) {
+    const json& point = features[i]["geometry"]["coordinates"];
+    if (point[0] != coordinates[i][0] || point[1] != coordinates[i][1]) {
+      return testing::AssertionFailure() << "route line leaves point " << i;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+int aimedCount(const json& route) {
+  int aimed = 0;
+  for (const auto& feature : route["features"]) {
+    if (feature["properties"].value("targetPointIndex", -1) >= 0) ++aimed;
+  }
+  return aimed;
+}
+
+class ExamplePlanned : public testing::Test {
+ protected:
+  ToolResult plan(const std::string& target, const std::string& settings,
+                  std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {example(target).string(), "-s",
+                                          example(settings).string()};
+    for (const char* output : {"route.geojson", "route.kml", "route.gpx", "route.gpkg",
+                               "route.plan", "route.waypoints", "route.svg"}) {
+      arguments.push_back("-o");
+      arguments.push_back(output);
+    }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return runRibbonPlan(arguments, folder_.path());
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
+  const ToolResult run = plan("sardinia-west-coast.geojson", "radar-aircraft.json");
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const json route = readJson(folder_ / "route.geojson");
+  ASSERT_TRUE(isWellFormedRoute(route));
+  const int points = pointCount(route);
+  const int aimed = aimedCount(route);
+  EXPECT_EQ(summaryNumber(run.out, "waypoints:"), points) << run.out;
+  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
+  EXPECT_EQ(summaryNumber(run.out, "aimed points:"), aimed);
+  EXPECT_GT(aimed, 0);
+  const std::map<std::string, int> kinds = kindCounts(route);
+  EXPECT_GT(kinds.count("preturn") ? kinds.at("preturn") : 0, 0) << "the coast needs loops";
+  EXPECT_GT(kinds.count("waypoint") ? kinds.at("waypoint") : 0, 0)
+      << "2000 m spacing under a 1500 m orbit radius needs corner routes";
+  EXPECT_GT(summaryNumber(run.out, "corner routes:"), 0);
+
+  EXPECT_EQ(ogrFeatureCounts(folder_ / "route.geojson"),
+            (std::map<std::string, int>{{"route", points + 2}}));
+  const std::map<std::string, int> layered = {{"waypoints", points}, {"route", 1}, {"target", 1}};
+  EXPECT_EQ(ogrFeatureCounts(folder_ / "route.kml"), layered);
+  EXPECT_EQ(ogrFeatureCounts(folder_ / "route.gpkg"), layered);
+  const std::map<std::string, int> gpx = ogrFeatureCounts(folder_ / "route.gpx");
+  EXPECT_EQ(gpx.count("route_points") ? gpx.at("route_points") : -1, points);
+  EXPECT_EQ(gpx.count("routes") ? gpx.at("routes") : -1, 1);
+  EXPECT_EQ(gpx.count("tracks") ? gpx.at("tracks") : -1, 1);
+
+  const json plan = readJson(folder_ / "route.plan");
+  EXPECT_EQ(plan["fileType"], "Plan");
+  EXPECT_EQ(plan["groundStation"], "QGroundControl");
+  EXPECT_EQ(plan["mission"]["vehicleType"], 1) << "a radar aircraft is a fixed wing";
+  EXPECT_EQ(plan["mission"]["firmwareType"], 12);
+  const json& items = plan["mission"]["items"];
+  // One waypoint item per point, one region of interest per aimed point, one release at the end.
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(points + aimed + 1));
+  int jumpId = 1;
+  for (const json& item : items) {
+    EXPECT_EQ(item["doJumpId"], jumpId++);
+    EXPECT_EQ(item["type"], "SimpleItem");
+    EXPECT_EQ(item["params"].size(), 7U);
+  }
+  EXPECT_EQ(items[0]["command"], 16);
+  EXPECT_EQ(items[0]["frame"], 3) << "no heights in the coast line: relative to take-off";
+  EXPECT_EQ(items[0]["params"][6], 3000.0) << "flown at the target's relative height";
+  EXPECT_TRUE(items[0]["params"][3].is_null()) << "NaN yaw is written as null";
+  EXPECT_EQ(items.back()["command"], 197);
+  EXPECT_EQ(plan["geoFence"]["polygons"].size(), 0U);
+  EXPECT_EQ(plan["rallyPoints"]["points"].size(), 0U);
+
+  std::istringstream waypoints(readText(folder_ / "route.waypoints"));
+  std::string line;
+  std::getline(waypoints, line);
+  EXPECT_EQ(line, "QGC WPL 110");
+  int lines = 0;
+  while (std::getline(waypoints, line)) ++lines;
+  EXPECT_EQ(lines, static_cast<int>(items.size()) + 1) << "home, then one line per item";
+
+  const std::string svg = readText(folder_ / "route.svg");
+  EXPECT_EQ(countSvgClass(svg, "stripe"), 3);
+  EXPECT_EQ(countSvgClass(svg, "target"), 2) << "the line and its legend swatch";
+  EXPECT_EQ(countSvgClass(svg, "aim"), aimed + 1) << "one per aimed point and the legend's";
+}
+
+TEST_F(ExamplePlanned, SmallDroneOverARoadFliesAboveTheRoadsHeights) {
+  const ToolResult run = plan("drone-road.geojson", "small-drone.json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json route = readJson(folder_ / "route.geojson");
+  ASSERT_TRUE(isWellFormedRoute(route));
+  const std::map<std::string, int> kinds = kindCounts(route);
+  EXPECT_EQ(kinds.count("preturn"), 0U) << "a DJI vehicle never loops";
+  EXPECT_EQ(kinds.count("waypoint"), 0U) << "a DJI vehicle never gets corner routes";
+  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
+  EXPECT_NE(run.out.find("absolute"), std::string::npos) << "line following over a road with heights";
+
+  const json plan = readJson(folder_ / "route.plan");
+  EXPECT_EQ(plan["mission"]["vehicleType"], 2) << "a DJI vehicle is a multirotor";
+  const json& first = plan["mission"]["items"][0];
+  EXPECT_EQ(first["frame"], 0) << "heights above sea level";
+  const double roadHeight_m = 18.0;  // the road's first vertex
+  EXPECT_NEAR(first["params"][6].get<double>(), roadHeight_m + 60.0, 10.0);
+  EXPECT_EQ(countSvgClass(readText(folder_ / "route.svg"), "stripe"), 3);
+}
+
+TEST(RibbonPlanOutputs, GeoJsonOnStdoutIsTheSameRouteAsInTheFile) {
+  ScratchFolder folder;
+  const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                                        example("small-drone.json").string(), "-o", "-", "-o",
+                                        "route.geojson"},
+                                       folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out), readJson(folder / "route.geojson"));
+  EXPECT_NE(run.err.find("waypoints:"), std::string::npos) << "the summary goes to stderr";
+}
+
+TEST(RibbonPlanOutputs, HomePositionFromTheSettingsLeadsThePlan) {
+  ScratchFolder folder;
+  const ToolResult run = runRibbonPlan(
+      {example("drone-road.geojson").string(), "-s", example("small-drone.json").string(), "--set",
+       "plan.homePosition=[8.64, 39.91, 12.5]", "--set", "vehicle.firmware=ardupilot", "-o",
+       "route.plan", "-o", "route.waypoints"},
+      folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json plan = readJson(folder / "route.plan");
+  EXPECT_EQ(plan["mission"]["plannedHomePosition"], json::array({39.91, 8.64, 12.5}));
+  EXPECT_EQ(plan["mission"]["firmwareType"], 3);
+  EXPECT_EQ(plan["mission"]["items"][1]["command"], 201) << "ArduPilot's region of interest";
+  std::istringstream waypoints(readText(folder / "route.waypoints"));
+  std::string header;
+  std::string home;
+  std::getline(waypoints, header);
+  std::getline(waypoints, home);
+  EXPECT_EQ(home, "0\t1\t0\t16\t0\t0\t0\t0\t39.91\t8.64\t12.5\t1");
+}
+
+// A target in UTM zone 32N is reprojected to WGS84 longitude/latitude; its heights stay.
+TEST(RibbonPlanInput, ReprojectsATargetInAnotherSpatialReference) {
+  ScratchFolder folder;
+  writeText(folder / "utm.geojson", R"({"type": "FeatureCollection",
+    "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
+    "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
+      "coordinates": [[470000, 4420000, 10], [471000, 4420500, 20], [472000, 4420600, 30]]}}]})");
+  const ToolResult run =
+      runRibbonPlan({"utm.geojson", "-s", example("small-drone.json").string(), "--set",
+                     "target.adaptiveLine=0", "-o", "route.geojson"},
+                    folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json route = readJson(folder / "route.geojson");
+  const json& target = route["features"].back();
+  ASSERT_EQ(target["properties"]["role"], "target");
+  const json& coordinates = target["geometry"]["coordinates"];
+  ASSERT_EQ(coordinates.size(), 3U);
+  // EPSG:32632 (470000, 4420000) is about 8.6492 E, 39.9297 N.
+  std::set<double> heights;
+  for (const json& vertex : coordinates) {
+    EXPECT_NEAR(vertex[0].get<double>(), 8.66, 0.02);
+    EXPECT_NEAR(vertex[1].get<double>(), 39.93, 0.02);
+    heights.insert(vertex[2].get<double>());
+  }
+  EXPECT_EQ(heights, (std::set<double>{10.0, 20.0, 30.0}));
+}
+
+}  // namespace
+}  // namespace ribbon::cli::test

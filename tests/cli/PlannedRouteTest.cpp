@@ -1,0 +1,159 @@
+// PlannedRoute: how the host's route becomes what the writers see: kinds, altitudes in each
+// frame, stripes, and the mission items built from them.
+#include "PlannedRoute.h"
+
+#include "CliError.h"
+#include "MissionItems.h"
+#include "RouteStripes.h"
+
+#include "kv/wen/msn/Actpoint.h"
+#include "kv/wen/msn/Route.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ribbon::cli {
+namespace {
+
+using kv::wen::msn::Actpoint;
+using kv::wen::msn::Waypoint;
+
+const char* settingsText = R"({
+  "vehicle": {"orbitRadius": 100, "cruiseSpeed": 20},
+  "target": {"stripeCount": 3, "routeSpacing": 100, "relativeHeight": 120}
+})";
+
+Settings settings() { return Settings::parse(settingsText, "test.json", ".", {}); }
+
+std::vector<Coordinate> straightTarget() {
+  Coordinate west;
+  west.x = 8.0;
+  west.y = 40.0;
+  Coordinate east = west;
+  east.x = 8.05;
+  return {west, east};
+}
+
+kv::wen::msn::Route routeOf(const std::vector<Waypoint>& waypoints, const char* frame = nullptr) {
+  kv::wen::msn::Route route(waypoints);
+  if (frame != nullptr) route.altitudeFrame() = frame;
+  return route;
+}
+
+TEST(PlannedRoute, KindsFollowTheirPrecedence) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, int>> properties;
+    WaypointKind expected;
+  };
+  const std::vector<Row> rows = {
+      {"pre-turn before everything", {{"isPreturn", 1}, {"isRepetitive", 1}, {"actionType", 1}},
+       WaypointKind::preturn},
+      {"repeat before action", {{"isRepetitive", 1}, {"actionType", 1}}, WaypointKind::repeat},
+      {"action type 1", {{"actionType", 1}}, WaypointKind::action},
+      {"action type 0 is no action", {{"actionType", 0}}, WaypointKind::waypoint},
+      {"flags set to 0", {{"isPreturn", 0}, {"isRepetitive", 0}}, WaypointKind::waypoint},
+      {"nothing", {}, WaypointKind::waypoint},
+  };
+  for (const Row& row : rows) {
+    Waypoint point(8.0, 40.0);
+    for (const auto& [key, value] : row.properties) point.properties()[key] = value;
+    const PlannedRoute planned = makePlannedRoute(routeOf({point}), straightTarget(), settings(), 0);
+    EXPECT_EQ(planned.waypoints.at(0).kind, row.expected) << row.name;
+  }
+}
+
+TEST(PlannedRoute, RelativeRouteWithoutHeightsFliesAtTheRelativeHeight) {
+  const PlannedRoute planned =
+      makePlannedRoute(routeOf({Waypoint(8.0, 40.0), Waypoint(8.01, 40.0, 35.0)}),
+                       straightTarget(), settings(), 0);
+  EXPECT_EQ(planned.frame, AltitudeFrame::relative);
+  EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
+  EXPECT_EQ(planned.waypoints[1].altitude_m, 35.0) << "a planned height is kept";
+  EXPECT_EQ(planned.home.x, 8.0) << "home at the route's start";
+  EXPECT_EQ(planned.home.z, 0.0);
+  EXPECT_EQ(buildMissionItems(planned).at(0).frame, mavlink::frameGlobalRelativeAlt);
+}
+
+TEST(PlannedRoute, TerrainRouteFliesAboveTheGround) {
+  Waypoint first(8.0, 40.0, 250.0);
+  first.properties()["terrainHeight"] = 130.0;
+  Waypoint second(8.01, 40.0, 260.0);
+  second.properties()["terrainHeight"] = 141.0;
+  const PlannedRoute planned =
+      makePlannedRoute(routeOf({first, second}, "terrain"), straightTarget(), settings(), 0);
+  EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
+  EXPECT_EQ(planned.waypoints[1].altitude_m, 119.0);
+  EXPECT_EQ(planned.home.z, 130.0) << "take-off on the ground under the first point";
+  const std::vector<MissionItem> items = buildMissionItems(planned);
+  EXPECT_EQ(items.at(0).frame, mavlink::frameGlobalTerrainAlt);
+  EXPECT_EQ(items.at(1).params[6], 119.0);
+}
+
+TEST(PlannedRoute, RoutesThatCannotBeFlownAreFailures) {
+  struct Row {
+    const char* name;
+    kv::wen::msn::Route route;
+  };
+  Waypoint noTerrain(8.0, 40.0, 250.0);
+  const std::vector<Row> rows = {
+      {"empty route", routeOf({})},
+      {"absolute point without a height", routeOf({Waypoint(8.0, 40.0)}, "absolute")},
+      {"terrain point without its ground", routeOf({noTerrain}, "terrain")},
+      {"unknown frame", routeOf({Waypoint(8.0, 40.0)}, "geoid")},
+      {"point without a position", routeOf({Waypoint()})},
+  };
+  for (const Row& row : rows) {
+    EXPECT_THROW(makePlannedRoute(row.route, straightTarget(), settings(), 0), PlanningError)
+        << row.name;
+  }
+}
+
+TEST(PlannedRoute, AimedPointsGetARegionOfInterestAndOneRelease) {
+  Actpoint aimed(8.0, 40.001, 0.0, 631065600.0, 1, 0, {}, 0, straightTarget()[0]);
+  Actpoint plain(8.01, 40.001, 0.0, 631065600.0, 1);
+  const PlannedRoute planned =
+      makePlannedRoute(routeOf({aimed, plain}), straightTarget(), settings(), 0);
+  ASSERT_TRUE(planned.waypoints[0].isAimed());
+  EXPECT_FALSE(planned.waypoints[1].isAimed());
+  const std::vector<MissionItem> items = buildMissionItems(planned);
+  ASSERT_EQ(items.size(), 4U);
+  EXPECT_EQ(items[1].command, mavlink::doSetRoiLocation);
+  EXPECT_EQ(items[1].params[4], 40.0);
+  EXPECT_EQ(items[1].params[5], 8.0);
+  EXPECT_EQ(items[3].command, mavlink::doSetRoiNone);
+}
+
+// Three stripes of a ribbon over a west-east line, at +100, 0 and -100 m, joined by corner
+// points; a loop point belongs to its stripe.
+TEST(RouteStripes, StripesAreRunsAtOneSideOffset) {
+  const double north_deg = 100.0 / 111195.0;  // 100 m of latitude
+  const auto at = [](double lon, double lat, WaypointKind kind) {
+    RouteWaypoint point;
+    point.longitude_deg = lon;
+    point.latitude_deg = lat;
+    point.kind = kind;
+    return point;
+  };
+  std::vector<RouteWaypoint> route = {
+      at(8.00, 40.0 + north_deg, WaypointKind::action),
+      at(8.03, 40.0 + north_deg, WaypointKind::action),
+      at(8.035, 40.0 + 1.6 * north_deg, WaypointKind::preturn),
+      at(8.04, 40.0 + north_deg, WaypointKind::repeat),
+      at(8.06, 40.0 + north_deg, WaypointKind::waypoint),
+      at(8.06, 40.0, WaypointKind::waypoint),
+      at(8.04, 40.0, WaypointKind::action),
+      at(8.01, 40.0, WaypointKind::action),
+      at(8.00, 40.0 - north_deg, WaypointKind::action),
+      at(8.04, 40.0 - north_deg, WaypointKind::action),
+  };
+  EXPECT_EQ(assignStripes(route, straightTarget(), 100.0), 3);
+  const std::vector<int> expected = {0, 0, 0, 0, -1, -1, 1, 1, 2, 2};
+  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].stripe, expected[i]) << i;
+  EXPECT_NEAR(sideOffset_m(8.02, 40.0 + north_deg, straightTarget()), 100.0, 1.0);
+  EXPECT_NEAR(sideOffset_m(8.02, 40.0 - north_deg, straightTarget()), -100.0, 1.0);
+}
+
+}  // namespace
+}  // namespace ribbon::cli

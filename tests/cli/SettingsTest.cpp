@@ -1,0 +1,134 @@
+// Settings: where each key goes, how overrides are read, and what the tool derives from them.
+#include "Settings.h"
+
+#include "CliError.h"
+
+#include "kv/wen/msn/Mission.h"
+#include "kv/wen/msn/Planner.h"
+#include "kv/wen/msn/Target.h"
+#include "kv/wen/msn/Vehicle.h"
+
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ribbon::cli {
+namespace {
+
+const char* minimal = R"({
+  "vehicle": {"model": "KvAir", "orbitRadius": 1500, "minTurnAngle": 100, "cruiseSpeed": 80,
+              "type": "fixedWing"},
+  "payload": {"model": "KvSAR-X", "frameXRotation": -30},
+  "target": {"stripeCount": 3, "routeSpacing": 2000, "relativeHeight": 3000, "epsilon": 0.5,
+             "adaptiveLine": true},
+  "planner": {"needTarget": true, "signOffsetList": [300, 0, -300]}
+})";
+
+Settings parsed(const char* text, const std::vector<std::string>& overrides = {}) {
+  return Settings::parse(text, "test.json", ".", overrides);
+}
+
+struct HostObjects {
+  kv::wen::msn::Planner planner;
+  kv::wen::msn::Plan plan;
+  kv::wen::msn::Vehicle vehicle;
+  kv::wen::msn::Sensor payload;
+  kv::wen::msn::Target target;
+};
+
+TEST(Settings, EveryKeyGoesToTheHostPropertyOfItsName) {
+  HostObjects host;
+  parsed(minimal).applyTo(host.planner, host.plan, host.vehicle, host.payload, host.target);
+  EXPECT_EQ(host.vehicle.orbitRadius().getAsDouble(), 1500.0);
+  EXPECT_EQ(host.vehicle.model().getAsString(), "KvAir");
+  EXPECT_EQ(host.payload.frameXRotation().getAsDouble(), -30.0);
+  EXPECT_EQ(host.target.stripeCount().getAsGInt32(), 3);
+  EXPECT_EQ(host.target.stripeCount().type(), OFTInteger);
+  EXPECT_EQ(host.target.adaptiveLine().getAsGInt32(), 1) << "a true switch is the integer 1";
+  EXPECT_EQ(host.target.properties().at("epsilon").getAsDouble(), 0.5);
+  EXPECT_TRUE(host.planner.properties().at("needTarget").getAsBoolean());
+  EXPECT_EQ(host.planner.properties().at("signOffsetList").getAsDoubles(),
+            (std::vector<double>{300, 0, -300}));
+  EXPECT_EQ(host.target.properties().count("needTarget"), 0U) << "planner keys stay the planner's";
+  EXPECT_EQ(host.vehicle.properties().count("type"), 0U) << "vehicle.type is the tool's own";
+  EXPECT_EQ(host.target.properties().count("isTurningRight"), 0U) << "absent keys are not set";
+}
+
+TEST(Settings, OverridesAreJsonElseText) {
+  const Settings settings =
+      parsed(minimal, {"vehicle.model=DJI M300", "target.stripeCount=5", "vehicle.type=multirotor"});
+  EXPECT_EQ(settings.vehicleModel(), "DJI M300");
+  EXPECT_EQ(std::get<std::int64_t>(*settings.find("target.stripeCount")), 5);
+  EXPECT_EQ(settings.vehicleType(), VehicleType::multirotor);
+}
+
+TEST(Settings, VehicleTypeFollowsTheModelUnlessGiven) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> overrides;
+    VehicleType expected;
+  };
+  const std::vector<Row> rows = {
+      {"DJI model", {"vehicle.model=DJI M300"}, VehicleType::multirotor},
+      {"small letters", {"vehicle.model=dji mini"}, VehicleType::multirotor},
+      {"PH model", {"vehicle.model=PH4 Pro"}, VehicleType::multirotor},
+      {"other model", {"vehicle.model=KvAir"}, VehicleType::fixedWing},
+      {"given type wins", {"vehicle.model=DJI M300", "vehicle.type=fixedWing"},
+       VehicleType::fixedWing},
+  };
+  const char* untyped = R"({"vehicle": {"orbitRadius": 10, "cruiseSpeed": 8},
+                            "target": {"stripeCount": 1, "routeSpacing": 5, "relativeHeight": 50}})";
+  for (const Row& row : rows) {
+    EXPECT_EQ(parsed(untyped, row.overrides).vehicleType(), row.expected) << row.name;
+  }
+}
+
+TEST(Settings, StripeSeparationIsTheLeastGapBetweenOffsets) {
+  EXPECT_EQ(parsed(minimal).stripeSeparation_m(), 300.0);
+  EXPECT_EQ(parsed(minimal, {"planner.signOffsetList=[500, -250, 250]"}).stripeSeparation_m(),
+            250.0);
+  EXPECT_EQ(parsed(minimal, {"planner.signOffsetList=[500]"}).stripeSeparation_m(), 2000.0)
+      << "one offset: the route spacing";
+}
+
+TEST(Settings, ElevationModelResolvesAgainstWhereItWasGiven) {
+  GDALAllRegister();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "ribbon-settings-test-dem";
+  std::filesystem::create_directories(folder / "terrain");
+  GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+  ASSERT_NE(gtiff, nullptr);
+  GDALDataset* dem = gtiff->Create((folder / "terrain" / "dem.tif").string().c_str(), 4, 4, 1,
+                                   GDT_Float32, nullptr);
+  ASSERT_NE(dem, nullptr);
+  GDALClose(dem);
+  const std::string text = R"({
+    "vehicle": {"orbitRadius": 10, "cruiseSpeed": 8},
+    "target": {"stripeCount": 1, "routeSpacing": 5, "relativeHeight": 50},
+    "plan": {"elevationModel": "terrain/dem.tif"}})";
+  const Settings settings = Settings::parse(text, "test.json", folder, {});
+  EXPECT_EQ(std::get<std::string>(*settings.find("plan.elevationModel")),
+            (folder / "terrain" / "dem.tif").lexically_normal().string());
+  // Typed with --set, the path is relative to the folder the command runs in.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder / "terrain");
+  const Settings overridden =
+      Settings::parse(minimal, "test.json", "/nowhere", {"plan.elevationModel=dem.tif"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(std::get<std::string>(*overridden.find("plan.elevationModel")),
+            (folder / "terrain" / "dem.tif").lexically_normal().string());
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Settings, HomePositionWithoutHeightHasNaN) {
+  const auto home = parsed(minimal, {"plan.homePosition=[8.5, 39.5]"}).homePosition();
+  ASSERT_TRUE(home.has_value());
+  EXPECT_EQ(home->x, 8.5);
+  EXPECT_EQ(home->y, 39.5);
+  EXPECT_TRUE(std::isnan(home->z));
+  EXPECT_FALSE(parsed(minimal).homePosition().has_value());
+}
+
+}  // namespace
+}  // namespace ribbon::cli
