@@ -2,6 +2,7 @@
 
 #include "CheckedAccess.h"
 #include "PlannerSettings.h"
+#include "TargetWalk.h"
 
 #include "ribbon/diagnostics/DebugLine.h"
 
@@ -44,15 +45,6 @@ bool isEligibleForAiming(Actpoint& actionPoint) {
          !actionPoint.properties()["isRepetitive"].getAsBoolean();
 }
 
-// The next target point: forward on a stripe with isOdd 1, backward with 0, stopping at the
-// ends of the target vertex list.
-int nextTargetIndex(int tgtJ, int isOdd, int tgtAll) {
-  tgtJ += isOdd == 1 ? 1 : -1;
-  if (tgtJ == -1) return 0;
-  if (tgtJ == tgtAll) return tgtAll - 1;
-  return tgtJ;
-}
-
 }  // namespace
 
 std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
@@ -66,8 +58,7 @@ std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
     const double entryOffset_m = target_.lateralEntryOffset().getAsDouble();
     std::vector<Waypoint> serial = planner_.planSerialRoute(stripe, stripes.orbitRadius_m,
                                                             entryOffset_m, minTurnAngle_deg);
-    // 1 on the first, third, ... stripe, whose target points are taken forwards.
-    const int isOdd = (i - 1) & 1;
+    const int isOdd = isOddStripe(i);
     diagnostics::reportDebug("wp1Size = %d", static_cast<int>(serial.size()));
 
     std::vector<Waypoint> stripeList;
