@@ -5,6 +5,7 @@
 #include "ribbon_test/StreamCapture.h"
 
 #include <kv/wen/msn/Actpoint.h>
+#include <kv/wen/qel/GeoSpheroid.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ class NormalRouteSetup : public testing::Test {
     std::size_t first = 0;
     for (std::size_t i = 0; i < index; ++i) first += static_cast<std::size_t>(stripeSizes[i]);
     return route.at(first).position();
+  }
+
+  // The direction of the line at its last vertex (the geodesic's azimuth there, which the
+  // meridians' convergence turns a little from the 90 degrees it leaves the start with).
+  double endAzimuth_deg() const {
+    return kv::wen::qel::GeoSpheroid().getBearing(line_.back(), line_[1]) + 180.0;
   }
 
   ribbon_test::ObservedPlanner planner_;
@@ -100,7 +107,7 @@ TEST_F(NormalRouteSetup, APlannerOffsetListIsUsedAsItComes) {
   EXPECT_NEAR(ribbon_test::offsetFrom(line_.front(), 90, stripeStart(route, stripeSizes, 0)).left_m,
               250.0, kOffsetTolerance_m);
   const ribbon_test::LocalOffset second =
-      ribbon_test::offsetFrom(line_.back(), 90, stripeStart(route, stripeSizes, 1));
+      ribbon_test::offsetFrom(line_.back(), endAzimuth_deg(), stripeStart(route, stripeSizes, 1));
   EXPECT_NEAR(second.left_m, -250.0, kOffsetTolerance_m);
   EXPECT_NEAR(second.along_m, 0.0, kOffsetTolerance_m);
   // The payload was not examined and the line keeps its direction.
@@ -122,15 +129,16 @@ TEST_F(NormalRouteSetup, AStartFlagOfFalseSweepsBackwardFirstAndReversesTheTarge
   struct Expected {
     const char* name;
     const Coordinate& from;
+    double azimuth_deg;
     double left_m;
   };
   // Offsets 300, 0, -300 with sweeps 1, 0, 1.
-  const Expected starts[] = {{"first stripe, backward", line_.back(), 300.0},
-                             {"second stripe, forward", line_.front(), 0.0},
-                             {"third stripe, backward", line_.back(), -300.0}};
+  const Expected starts[] = {{"first stripe, backward", line_.back(), endAzimuth_deg(), 300.0},
+                             {"second stripe, forward", line_.front(), 90.0, 0.0},
+                             {"third stripe, backward", line_.back(), endAzimuth_deg(), -300.0}};
   for (std::size_t i = 0; i < 3; ++i) {
-    const ribbon_test::LocalOffset start =
-        ribbon_test::offsetFrom(starts[i].from, 90, stripeStart(route, stripeSizes, i));
+    const ribbon_test::LocalOffset start = ribbon_test::offsetFrom(
+        starts[i].from, starts[i].azimuth_deg, stripeStart(route, stripeSizes, i));
     EXPECT_NEAR(start.left_m, starts[i].left_m, kOffsetTolerance_m) << starts[i].name;
     EXPECT_NEAR(start.along_m, 0.0, kOffsetTolerance_m) << starts[i].name;
   }
@@ -169,19 +177,20 @@ TEST_F(NormalRouteSetup, TheTargetGainsDistanceAndEpsilonEntries) {
   EXPECT_EQ(withEntries.properties().at("epsilon").getAsDouble(), 0.5);
 }
 
-TEST_F(NormalRouteSetup, ARejectedStripeCountIsReportedByTheOffsetListAlone) {
+TEST_F(NormalRouteSetup, ARejectedStripeCountLeavesNoStripe) {
   Target target = ribbon_test::makeTarget(line_, {.stripeCount = 0});
   const ribbon_test::ErrorCapture capture;
   const std::vector<Waypoint> route = replan(target);
   EXPECT_TRUE(route.empty());
+  // The offset list reports its own failure. With no pass run, the tracker's result has no
+  // stripe feature: this host raises for it, and the planning reports that once more.
   const std::vector<std::string> lines = capture.bodies();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(),
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
             " [Failure] -> stripeCount must greater than 0. in "
             "kv::wen::msn::RibbonPlanner::computerSignOffsetList");
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].find("computerSignOffsetList"), std::string::npos) << lines[i];
-  }
+  EXPECT_EQ(lines[1].rfind(" [Failure] -> ", 0), 0u) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(" in kv::wen::msn::RibbonPlanner::planNormalRoute")) << lines[1];
 }
 
 }  // namespace

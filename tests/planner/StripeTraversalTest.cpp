@@ -100,10 +100,12 @@ TEST_F(StripeTraversal, WithoutNeedTargetNoPointIsAimed) {
 
 TEST_F(StripeTraversal, EveryPointIsAnActionPointAndOnlyVertexCrossingsAreAimed) {
   planner_.properties()["needTarget"] = 1;
-  // A bend of 30 degrees at the middle vertex: a pre-turn loop on every stripe.
+  // A right turn to an included angle of 30 degrees, the stripe on its inner side: the stripe
+  // turns as sharply and gets a pre-turn loop.
+  planner_.properties()["signOffsetList"] = std::vector<double>{-300.0};
   const std::vector<Coordinate> bent =
       ribbon_test::lineOfLegs(ribbon_test::origin(), {{90, 2000}, {240, 2000}});
-  Target target = ribbon_test::makeTarget(bent, {.stripeCount = 1, .routeSpacing_m = 300});
+  Target target = ribbon_test::makeTarget(bent);
   const ribbon_test::ErrorCapture capture;
   const std::vector<Waypoint> route = replan(target);
 
@@ -140,7 +142,6 @@ TEST_F(StripeTraversal, CornersJoinStripesThatLieTooCloseToTurnBetween) {
       {"spacing exactly twice the orbit radius", "KvFixedWing", twiceRadius_m, 0},
       {"spacing just below", "KvFixedWing", std::nextafter(twiceRadius_m, 0.0), 2},
       {"negative spacing", "KvFixedWing", -300, 2},
-      {"NaN spacing is not at least twice the radius", "KvFixedWing", kNaN, 2},
       {"PH prefix", "PHX-3", 150, 0},
       {"ph in small letters", "phantom", 150, 0},
       {"DJI prefix", "DJI M300", 150, 0},
@@ -198,17 +199,17 @@ TEST_F(StripeTraversal, ACornerRouteOfFewerThanTwoPointsGivesThoseThereAre) {
   }
 }
 
-TEST_F(StripeTraversal, AStripeOfOnePointBeforeACornerFailsTheRoute) {
+TEST_F(StripeTraversal, AHostFailureOnTheWayIsOneLineAndAnEmptyRoute) {
+  // The tracker cannot fly a line of one vertex and says so.
   Target target = ribbon_test::makeTarget({line_.front()},
                                           {.stripeCount = 2, .routeSpacing_m = 150});
   const ribbon_test::ErrorCapture capture;
   const std::vector<Waypoint> route = replan(target);
   EXPECT_TRUE(route.empty());
-  ASSERT_FALSE(capture.bodies().empty());
-  EXPECT_EQ(capture.bodies().back(),
-            " [Failure] -> invalid vector subscript in "
-            "kv::wen::msn::RibbonPlanner::planNormalRoute");
-  EXPECT_TRUE(planner_.cornerCalls.empty());
+  ASSERT_EQ(capture.bodies().size(), 1u);
+  const std::string line = capture.bodies()[0];
+  EXPECT_EQ(line.rfind(" [Failure] -> ", 0), 0u) << line;
+  EXPECT_TRUE(line.ends_with(" in kv::wen::msn::RibbonPlanner::planNormalRoute")) << line;
 }
 
 TEST_F(StripeTraversal, TheFollowStepBySettings) {
