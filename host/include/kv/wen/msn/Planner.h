@@ -52,16 +52,68 @@ class KV_MSN_API Planner {
 
   virtual Planner& replan(Target& target, bool withFeeder, ProgressFunc progress);
 
-  // Follow operations, applied to waypoints [startIndex, startIndex + count) of the route (the
-  // rest is copied unchanged). See FollowOperations.h for what each one computes.
+  // Follow operations. Each fits the heights of the stretch of waypoints [startIndex,
+  // startIndex + count) of `route` to what it follows, keeping relativeHeight_m (metres,
+  // finite) above it; tolerance_m (metres, >= 0, +infinity allowed) is the height error it may
+  // leave. The result is a new Route of new waypoints; the input route and its waypoints are
+  // neither changed nor shared. Waypoints outside the stretch are copied unchanged. Waypoints
+  // of the stretch are copied with their entity type, property map, shape and features (an
+  // action point stays one), with their z set and their "altitudeFrame" property set to the
+  // frame of the result (Route.h); points that an operation adds are plain waypoints
+  // ("ENT_Waypoint", default settings, the time tag interpolated along the leg). The returned
+  // route copies the input route's property map and, when count > 0, takes the result's frame
+  // as its altitudeFrame. Whatever count is: std::out_of_range naming the stretch when it is
+  // not inside the route; std::invalid_argument for a relative height that is not finite, a
+  // NaN or negative tolerance, a waypoint of the stretch without a valid position, and the
+  // missing inputs named below.
+  //
+  // The three terrain operations read the ground from the raster named by result()'s plan
+  // setting "elevationModel" (Mission.h): std::invalid_argument naming the key when it is not
+  // set; std::runtime_error naming the file when it does not open, and naming the point
+  // (lon, lat) and the file where a height is needed outside the raster or over no-data. The
+  // frame is "terrain": z is above mean sea level and every waypoint of the stretch carries
+  // "terrainHeight", the ground height under it in metres. Legs between waypoints of the
+  // stretch are checked at points along their geodesic half a pixel of the raster apart; no
+  // point is ever put below its ground + relativeHeight_m.
+
+  // Fixed-wing terrain following. Each waypoint flies at ground + relativeHeight_m and legs are
+  // straight climbs or descents. Where the required height at a point along a leg departs from
+  // the leg's line by more than tolerance_m, up or down, the point of largest departure becomes
+  // a new waypoint at its required height and both halves are checked again, so that in the
+  // end every checked point is within the tolerance of its required height.
   virtual Route doFollowTerrain(const Route& route, double relativeHeight_m, int startIndex,
                                 int count, double tolerance_m);
+  // Rotorcraft terrain following: level flight with vertical steps. The stretch (waypoints and
+  // checked points in flight order) is cut into the fewest runs whose required heights
+  // (ground + relativeHeight_m) span at most tolerance_m; each run, its waypoints included, is
+  // flown level at its highest required height, so every checked point is within [required,
+  // required + tolerance_m]. Between runs the rotorcraft climbs on the spot before rising
+  // ground (at the last point of the lower run) or descends on the spot after falling ground
+  // (at the first point of the lower run): two waypoints at one position, where a waypoint of
+  // the route keeps the level of its own run and an added one holds the other level.
   virtual Route doRotorFollowTerrain(const Route& route, double relativeHeight_m, int startIndex,
                                      int count, double tolerance_m);
+  // Line following along the line of currentTarget(), the target of the replan in progress.
+  // When a vertex of the line has a height (finite z), each waypoint of the stretch flies at
+  // relativeHeight_m above the line's height at the point of the line geodesically nearest to
+  // it (interpolated along that segment), frame "absolute"; vertices without a height take one
+  // interpolated by distance along the line between the nearest ones that have one (beyond the
+  // first or last of those, its height). When no vertex has a height, the stretch flies at
+  // relativeHeight_m in the frame "relative". No points are added and tolerance_m is only
+  // checked. std::invalid_argument when the target line is empty (as it is outside a replan).
+  // The nearest points come from a grid index over the line: the cost grows with the route's
+  // and the line's sizes, not with their product.
   virtual Route doFollowLine(const Route& route, double relativeHeight_m, int startIndex, int count,
                              double tolerance_m);
+  // Rotorcraft line following: the required heights of doFollowLine (the frame likewise),
+  // flown level with vertical steps as in doRotorFollowTerrain with the waypoints as the only
+  // points: consecutive waypoints whose required heights span at most tolerance_m share one
+  // level, the highest of theirs.
   virtual Route doRotorFollowLine(const Route& route, double relativeHeight_m, int startIndex,
                                   int count, double tolerance_m);
+  // Monitoring terrain following: the whole stretch at one height, relativeHeight_m above the
+  // highest ground under its waypoints and checked points, for a steady platform and payload
+  // geometry. No points are added and tolerance_m is only checked.
   virtual Route doMonitoringFollowTerrain(const Route& route, double relativeHeight_m,
                                           int startIndex, int count, double tolerance_m);
 
