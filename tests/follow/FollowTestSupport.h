@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +75,7 @@ class FollowingPlanner : public kv::wen::msn::Planner {
   FollowRoutine operation = &Planner::doFollowLine;
   double relativeHeight_m = 50.0;
   int startIndex = 0;
-  int count = -1;  // -1: the whole input route
+  std::optional<int> count;  // none: the whole input route
   double tolerance_m = 1.0;
   Route output;
 
