@@ -139,7 +139,7 @@ void ElevationModel::Raster::toLonLat(std::vector<double>& x, std::vector<double
   if (!toWgs84->Transform(static_cast<int>(x.size()), x.data(), y.data(), nullptr,
                           transformed.data()) ||
       std::find(transformed.begin(), transformed.end(), FALSE) != transformed.end()) {
-    throw std::runtime_error("cannot transform the corners of the elevation model '" + path +
+    throw std::runtime_error("cannot transform points of the elevation model '" + path +
                              "' to WGS84");
   }
 }

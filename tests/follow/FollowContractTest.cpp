@@ -178,4 +178,20 @@ TEST_F(FollowContractTest, EmptyStretchCopiesTheRoute) {
   }
 }
 
+TEST_F(FollowContractTest, FollowingAgainReplacesTheFrameMarks) {
+  planner.operation = &Planner::doFollowTerrain;
+  planner.input = mixedRoute();
+  const Route overTerrain = planner.followAlong(line);
+  ASSERT_EQ(overTerrain.at(1).properties().count("terrainHeight"), 1u);
+
+  planner.operation = &Planner::doFollowLine;
+  planner.input = overTerrain;
+  Route alongLine = planner.followAlong(line);
+
+  for (int i = 0; i < alongLine.count(); ++i) {
+    EXPECT_EQ(alongLine.at(i).properties().at("altitudeFrame").getAsString(), "absolute");
+    EXPECT_EQ(alongLine.at(i).properties().count("terrainHeight"), 0u) << "waypoint " << i;
+  }
+}
+
 }  // namespace

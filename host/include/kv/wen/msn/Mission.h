@@ -3,7 +3,9 @@
 // the assigned-to one.
 //
 // Plan settings in the property map: "elevationModel" (text) is the path of a raster that GDAL
-// opens (GeoTIFF, SRTM .hgt, VRT, ...) giving ground heights in metres for terrain following;
+// opens (GeoTIFF, SRTM .hgt, VRT, ...) giving ground heights in metres for terrain following
+// (band 1, above mean sea level, in any spatial reference; read by Planner's terrain follow
+// operations, which refuse a plan without it);
 // "homePosition" (list of reals: longitude, latitude[, height]) is the take-off point.
 #pragma once
 
