@@ -153,7 +153,8 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);
   planned.stripeCount =
-      assignStripes(planned.waypoints, planned.targetLine, settings.stripeSeparation_m());
+      assignStripes(planned.waypoints, planned.targetLine, settings.plannedStripeCount(),
+                    settings.stripeSeparation_m());
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();

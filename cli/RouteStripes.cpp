@@ -4,31 +4,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ribbon::cli {
 namespace {
 
-bool isStripePoint(const RouteWaypoint& point, bool routeHasActionPoints) {
-  if (routeHasActionPoints) {
-    return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
-  }
-  return point.kind != WaypointKind::preturn;
-}
+// Above this many (boundary, stripe) pairs the split search gives way to the side-offset rule.
+constexpr double maxSplitSearch = 5.0e6;
+// Weight of the side step between two stripe points in the choice among equally good splits.
+constexpr double sideStepWeight = 1.0e-3;
 
-// Measures side offsets from one polyline, projected once.
-class SideOffsetMeter {
+// Places points against one polyline, projected once.
+class LineMeter {
  public:
-  explicit SideOffsetMeter(const std::vector<Coordinate>& line)
+  explicit LineMeter(const std::vector<Coordinate>& line)
       : projection_(LocalProjection::around(line)) {
     for (const Coordinate& vertex : line) plane_.push_back(projection_.project(vertex.x, vertex.y));
   }
 
-  double offset_m(double longitude_deg, double latitude_deg) const {
-    if (plane_.size() < 2) return 0.0;
+  LinePlacement place(double longitude_deg, double latitude_deg) const {
+    LinePlacement best;
+    if (plane_.size() < 2) return best;
     const PlanePoint p = projection_.project(longitude_deg, latitude_deg);
     double bestDistance = std::numeric_limits<double>::infinity();
-    double bestOffset = 0.0;
+    double before_m = 0.0;
     for (std::size_t i = 1; i < plane_.size(); ++i) {
       const PlanePoint& a = plane_[i - 1];
       const PlanePoint& b = plane_[i];
@@ -42,10 +42,12 @@ class SideOffsetMeter {
       if (distance < bestDistance) {
         bestDistance = distance;
         const double cross = dx * (p.y - a.y) - dy * (p.x - a.x);
-        bestOffset = cross >= 0.0 ? distance : -distance;
+        best.side_m = cross >= 0.0 ? distance : -distance;
+        best.along_m = before_m + t * std::sqrt(length2);
       }
+      before_m += std::sqrt(length2);
     }
-    return bestOffset;
+    return best;
   }
 
  private:
@@ -53,33 +55,149 @@ class SideOffsetMeter {
   std::vector<PlanePoint> plane_;
 };
 
+bool isStripePoint(const RouteWaypoint& point, bool routeHasActionPoints) {
+  if (routeHasActionPoints) {
+    return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
+  }
+  return point.kind != WaypointKind::preturn;
+}
+
+// Boundaries after stripe points: a new stripe starts at stripe point b + 1 for each b.
+using Boundaries = std::vector<std::size_t>;
+
+// The runs of other points between stripe points, when there are exactly `wanted` of them.
+bool joinsBetween(const std::vector<RouteWaypoint>& waypoints,
+                  const std::vector<std::size_t>& stripePoints, std::size_t wanted,
+                  Boundaries& boundaries) {
+  Boundaries found;
+  for (std::size_t k = 0; k + 1 < stripePoints.size(); ++k) {
+    for (std::size_t i = stripePoints[k] + 1; i < stripePoints[k + 1]; ++i) {
+      if (waypoints[i].kind != WaypointKind::preturn) {
+        found.push_back(k);
+        break;
+      }
+    }
+  }
+  if (found.size() != wanted) return false;
+  boundaries = found;
+  return true;
+}
+
+// The best split into `stripes` runs alternating in direction, the first run flown
+// `firstDirection` (+1 along the line, -1 against it). Returns its score.
+double bestSplit(const std::vector<LinePlacement>& placed, int stripes, int firstDirection,
+                 Boundaries& boundaries) {
+  const std::size_t n = placed.size();
+  const std::size_t candidates = n - 1;  // boundary e lies between points e and e + 1
+  std::vector<double> gain(candidates);
+  for (std::size_t e = 0; e < candidates; ++e) {
+    gain[e] = placed[e].along_m + placed[e + 1].along_m +
+              sideStepWeight * std::abs(placed[e + 1].side_m - placed[e].side_m);
+  }
+  const std::size_t cuts = static_cast<std::size_t>(stripes - 1);
+  const double none = -std::numeric_limits<double>::infinity();
+  // best[e]: the best score of cuts 1..k with cut k at e; choice[k][e] the cut k-1 it follows.
+  std::vector<double> best(candidates, none);
+  std::vector<std::vector<std::uint32_t>> choice(cuts, std::vector<std::uint32_t>(candidates, 0));
+  int direction = firstDirection;
+  for (std::size_t k = 0; k < cuts; ++k) {
+    std::vector<double> next(candidates, none);
+    double runningBest = k == 0 ? 0.0 : none;
+    std::uint32_t runningAt = 0;
+    for (std::size_t e = 0; e < candidates; ++e) {
+      if (runningBest > none) {
+        next[e] = runningBest + direction * gain[e];
+        choice[k][e] = runningAt;
+      }
+      if (k > 0 && best[e] > runningBest) {
+        runningBest = best[e];
+        runningAt = static_cast<std::uint32_t>(e);
+      }
+    }
+    best = std::move(next);
+    direction = -direction;
+  }
+  // The first run starts at point 0 and the last ends at point n - 1.
+  const double ends = -firstDirection * placed.front().along_m + direction * placed.back().along_m;
+  const auto last = std::max_element(best.begin(), best.end());
+  if (*last == none) return none;
+  boundaries.assign(cuts, 0);
+  std::size_t at = static_cast<std::size_t>(last - best.begin());
+  for (std::size_t k = cuts; k-- > 0;) {
+    boundaries[k] = at;
+    at = choice[k][at];
+  }
+  return *last + ends;
+}
+
+Boundaries sideOffsetJumps(const std::vector<LinePlacement>& placed, double separation_m) {
+  const double jump_m = separation_m > 0.0 && std::isfinite(separation_m)
+                            ? separation_m / 2.0
+                            : std::numeric_limits<double>::infinity();
+  Boundaries boundaries;
+  for (std::size_t e = 0; e + 1 < placed.size(); ++e) {
+    if (std::abs(placed[e + 1].side_m - placed[e].side_m) > jump_m) boundaries.push_back(e);
+  }
+  return boundaries;
+}
+
 }  // namespace
 
-double sideOffset_m(double longitude_deg, double latitude_deg,
-                    const std::vector<Coordinate>& line) {
-  return SideOffsetMeter(line).offset_m(longitude_deg, latitude_deg);
+LinePlacement placeOnLine(double longitude_deg, double latitude_deg,
+                          const std::vector<Coordinate>& line) {
+  return LineMeter(line).place(longitude_deg, latitude_deg);
 }
 
 int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coordinate>& targetLine,
-                  double separation_m) {
+                  int expectedStripes, double separation_m) {
   const bool hasActionPoints =
       std::any_of(waypoints.begin(), waypoints.end(), [](const RouteWaypoint& point) {
         return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
       });
-  const double jump_m = separation_m > 0.0 && std::isfinite(separation_m)
-                            ? separation_m / 2.0
-                            : std::numeric_limits<double>::infinity();
-  const SideOffsetMeter meter(targetLine);
-  int stripe = -1;
-  double previousOffset_m = 0.0;
-  for (RouteWaypoint& point : waypoints) {
-    if (isStripePoint(point, hasActionPoints)) {
-      const double offset_m = meter.offset_m(point.longitude_deg, point.latitude_deg);
-      if (stripe < 0 || std::abs(offset_m - previousOffset_m) > jump_m) ++stripe;
-      previousOffset_m = offset_m;
+  std::vector<std::size_t> stripePoints;
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    if (isStripePoint(waypoints[i], hasActionPoints)) stripePoints.push_back(i);
+  }
+  if (stripePoints.empty()) {
+    for (RouteWaypoint& point : waypoints) point.stripe = -1;
+    return 0;
+  }
+  const int stripes = std::clamp(
+      expectedStripes, 1, static_cast<int>(std::min<std::size_t>(stripePoints.size(), 10000)));
+
+  Boundaries boundaries;
+  if (stripes > 1 &&
+      !joinsBetween(waypoints, stripePoints, static_cast<std::size_t>(stripes - 1), boundaries)) {
+    const LineMeter meter(targetLine);
+    std::vector<LinePlacement> placed;
+    for (std::size_t index : stripePoints) {
+      placed.push_back(meter.place(waypoints[index].longitude_deg, waypoints[index].latitude_deg));
+    }
+    if (static_cast<double>(stripes - 1) * static_cast<double>(placed.size()) > maxSplitSearch) {
+      boundaries = sideOffsetJumps(placed, separation_m);
+    } else {
+      Boundaries forward;
+      Boundaries backward;
+      const double forwardScore = bestSplit(placed, stripes, 1, forward);
+      const double backwardScore = bestSplit(placed, stripes, -1, backward);
+      boundaries = forwardScore >= backwardScore ? forward : backward;
+    }
+  }
+
+  int stripe = 0;
+  std::size_t nextBoundary = 0;
+  std::size_t nextStripePoint = 0;
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    RouteWaypoint& point = waypoints[i];
+    if (nextStripePoint < stripePoints.size() && stripePoints[nextStripePoint] == i) {
       point.stripe = stripe;
-    } else if (point.kind == WaypointKind::preturn) {
-      point.stripe = stripe;
+      if (nextBoundary < boundaries.size() && boundaries[nextBoundary] == nextStripePoint) {
+        ++stripe;
+        ++nextBoundary;
+      }
+      ++nextStripePoint;
+    } else if (point.kind == WaypointKind::preturn && nextStripePoint > 0) {
+      point.stripe = waypoints[stripePoints[nextStripePoint - 1]].stripe;
     } else {
       point.stripe = -1;
     }

@@ -2,6 +2,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -13,6 +14,10 @@ RouteSummary summarize(const PlannedRoute& route) {
   summary.stripes = route.stripeCount;
   summary.waypoints = static_cast<int>(route.waypoints.size());
   summary.frame = route.frame;
+  summary.heightsFromTargetLine =
+      route.frame == AltitudeFrame::relative &&
+      std::any_of(route.waypoints.begin(), route.waypoints.end(),
+                  [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
   const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
@@ -81,6 +86,10 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
       << "  route length:    " << formatDistance(summary.length_m) << "\n"
       << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
       << "  altitude frame:  " << frameText << "\n";
+  if (summary.heightsFromTargetLine) {
+    out << "  note: the heights are the target line's own, taken as heights above the take-off "
+           "point; set target.adaptiveLine to fly target.relativeHeight above the line\n";
+  }
   return out.str();
 }
 

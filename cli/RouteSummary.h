@@ -16,6 +16,9 @@ struct RouteSummary {
   double length_m = 0.0;        // geodesic length on WGS84 through all waypoints
   double flightTime_s = 0.0;    // length at the cruise speed
   AltitudeFrame frame = AltitudeFrame::relative;
+  // A relative route whose heights are the target line's own, passed through by the planner
+  // when no following ran.
+  bool heightsFromTargetLine = false;
 };
 
 RouteSummary summarize(const PlannedRoute& route);

@@ -491,6 +491,13 @@ std::optional<kv::wen::qel::Coordinate> Settings::homePosition() const {
   return home;
 }
 
+int Settings::plannedStripeCount() const {
+  if (const Value* value = find("planner.signOffsetList")) {
+    return static_cast<int>(std::get<std::vector<double>>(*value).size());
+  }
+  return static_cast<int>(std::get<std::int64_t>(*find("target.stripeCount")));
+}
+
 double Settings::stripeSeparation_m() const {
   if (const Value* value = find("planner.signOffsetList")) {
     std::vector<double> offsets = std::get<std::vector<double>>(*value);

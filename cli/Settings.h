@@ -67,6 +67,8 @@ class Settings {
   Firmware firmware() const;
   // plan.homePosition as x longitude, y latitude, z height (NaN when not given).
   std::optional<kv::wen::qel::Coordinate> homePosition() const;
+  // The number of stripes planned: the entries of planner.signOffsetList, else stripeCount.
+  int plannedStripeCount() const;
   // The least side distance between two neighbouring stripes, in metres: the smallest gap
   // between the entries of planner.signOffsetList when it has two or more, else |routeSpacing|.
   double stripeSeparation_m() const;
