@@ -40,6 +40,21 @@ std::string escaped(const std::string& text) {
 
 std::string px(double value) { return fixedText(value, 1); }
 
+// `text` broken at blanks into lines of at most `width` characters (longer words stay whole).
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
+      lines.back() += " " + word;
+    } else {
+      lines.push_back(word);
+    }
+  }
+  return lines;
+}
+
 // From geographic positions to picture coordinates.
 class Canvas {
  public:
@@ -106,7 +121,7 @@ const char* style() {
   .target { fill: none; stroke: #e08a1e; stroke-width: 5; stroke-opacity: 0.55; stroke-linejoin: round; }
   .stripe polyline { fill: none; stroke-width: 1.8; stroke-linejoin: round; }
   .transition { fill: none; stroke: #555555; stroke-width: 1.4; stroke-dasharray: 5 3; }
-  .aim { stroke: #7a7a7a; stroke-width: 0.6; stroke-opacity: 0.3; }
+  .aim { stroke: #7a7a7a; stroke-width: 0.5; stroke-opacity: 0.2; }
   .action { stroke: none; }
   .preturn { fill: #ffffff; stroke: #c0392b; stroke-width: 1.2; }
   .corner { fill: #ffffff; stroke: #333333; stroke-width: 1.2; }
@@ -204,17 +219,18 @@ void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canva
   svg << "</g>\n";
 }
 
-// A bar of a round length (1, 2 or 5 times a power of ten metres) about a fifth of the map.
+// A bar of a round length (1, 2 or 5 times a power of ten metres) at the foot of the legend,
+// at most 150 pixels long.
 void drawScaleBar(std::ostringstream& svg, const Canvas& canvas) {
-  const double wanted_m = (mapWidth_px / 5.0) / canvas.pixelsPerMetre();
+  const double wanted_m = 150.0 / canvas.pixelsPerMetre();
   const double power = std::pow(10.0, std::floor(std::log10(wanted_m)));
   double length_m = power;
   for (double step : {2.0, 5.0, 10.0}) {
     if (step * power <= wanted_m) length_m = step * power;
   }
   const double length_px = length_m * canvas.pixelsPerMetre();
-  const double x = margin_px;
-  const double y = canvas.height_px() - 22.0;
+  const double x = mapWidth_px + 15.0;
+  const double y = canvas.height_px() - 40.0;
   svg << "<g class=\"scale\">\n<rect x=\"" << px(x) << "\" y=\"" << px(y) << "\" width=\""
       << px(length_px) << "\" height=\"4\"/>\n"
       << "<rect x=\"" << px(x) << "\" y=\"" << px(y - 5) << "\" width=\"1.5\" height=\"14\"/>\n"
@@ -224,9 +240,10 @@ void drawScaleBar(std::ostringstream& svg, const Canvas& canvas) {
       << formatDistance(length_m) << "</text>\n</g>\n";
 }
 
-void drawNorthArrow(std::ostringstream& svg) {
-  const double x = mapWidth_px - 40.0;
-  const double y = 30.0;
+// Above the scale bar: north is up in the projection.
+void drawNorthArrow(std::ostringstream& svg, const Canvas& canvas) {
+  const double x = mapWidth_px + legendWidth_px - 45.0;
+  const double y = canvas.height_px() - 110.0;
   svg << "<g class=\"north\">\n<path d=\"M " << px(x) << ' ' << px(y) << " L " << px(x + 9) << ' '
       << px(y + 30) << " L " << px(x) << ' ' << px(y + 23) << " L " << px(x - 9) << ' '
       << px(y + 30) << " Z\"/>\n<text x=\"" << px(x - 5) << "\" y=\"" << px(y + 48)
@@ -241,9 +258,12 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
   svg << "<g class=\"legend\">\n<rect class=\"panel\" x=\"" << px(x - 5) << "\" y=\"10\" width=\""
       << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
       << "\" rx=\"6\"/>\n";
-  svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
-      << escaped(title) << "</text>\n";
-  y += 28.0;
+  for (const std::string& line : wrapped(title, 28)) {
+    svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
+        << escaped(line) << "</text>\n";
+    y += 20.0;
+  }
+  y += 8.0;
   const auto entry = [&](const std::string& symbol, const std::string& label) {
     svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">"
         << escaped(label) << "</text>\n";
@@ -308,9 +328,9 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
   drawTarget(svg, route, canvas);
   drawRoute(svg, route, canvas);
   drawMarkers(svg, route, canvas);
-  drawScaleBar(svg, canvas);
-  drawNorthArrow(svg);
   drawLegend(svg, route, canvas, title);
+  drawScaleBar(svg, canvas);
+  drawNorthArrow(svg, canvas);
   svg << "</svg>\n";
   return svg.str();
 }
