@@ -101,8 +101,8 @@ class KV_MSN_API Planner {
   // first or last of those, its height). When no vertex has a height, the stretch flies at
   // relativeHeight_m in the frame "relative". No points are added and tolerance_m is only
   // checked. std::invalid_argument when the target line is empty (as it is outside a replan).
-  // The nearest points come from a grid index over the line: the cost grows with the route's
-  // and the line's sizes, not with their product.
+  // The nearest points come from a bounding-box tree over the line: a waypoint costs about
+  // log(line size), not the whole line.
   virtual Route doFollowLine(const Route& route, double relativeHeight_m, int startIndex, int count,
                              double tolerance_m);
   // Rotorcraft line following: the required heights of doFollowLine (the frame likewise),
