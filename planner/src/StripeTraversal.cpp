@@ -123,11 +123,12 @@ std::vector<Waypoint> NormalRoutePlanning::followIfAdaptive(std::vector<Waypoint
   if (!adaptiveAltitude && !adaptiveLine) return route;
 
   if (adaptiveLine) planner_.followRoutine = &Planner::doFollowLine;
-  if (planner_.followRoutine == nullptr) {
-    throw std::invalid_argument("followRoutine holds no follow operation");
-  }
-  const Route followed = (planner_.*planner_.followRoutine)(
-      Route(route), target_.relativeHeight().getAsDouble(), 0, waypointCount, tolerance_m);
+  const Planner::FollowRoutine follow = planner_.followRoutine;
+  if (follow == nullptr) throw std::invalid_argument("followRoutine holds no follow operation");
+  const Route planned(route);
+  const double relativeHeight_m = target_.relativeHeight().getAsDouble();
+  const Route followed =
+      (planner_.*follow)(planned, relativeHeight_m, 0, waypointCount, tolerance_m);
   route.clear();
   for (int j = 0; j < followed.count(); ++j) route.push_back(followed.at(j));
   return route;
