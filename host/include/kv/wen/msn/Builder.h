@@ -1,6 +1,10 @@
 // Builder: a handle (copies share the private part) that shapes a target. preProgress prepares
 // the target and returns the prepared copy; rebuild adds to the builder's result from it.
 // props() holds the builder's settings.
+//
+// The base builder shapes nothing: preProgress returns the target itself (a handle sharing its
+// state), and rebuild makes the result's shape and properties copies of the target's.
+// result() has no features until a subclass's rebuild adds them.
 #pragma once
 
 #include "kv/wen/HostExport.h"
@@ -13,6 +17,12 @@
 namespace kv::wen::msn {
 
 struct BuilderPrivate;
+
+// What a builder keeps from one pass to the next (for example, solutions that later passes over
+// the same target reuse). A subclass derives its own state from it.
+struct BuilderPassState {
+  virtual ~BuilderPassState() = default;
+};
 
 class KV_MSN_API Builder {
  public:
@@ -32,6 +42,8 @@ class KV_MSN_API Builder {
 
  protected:
   Target& mutableResult();
+  // Shared by the builder's copies; empty until a subclass sets it.
+  std::shared_ptr<BuilderPassState>& passState();
 
  private:
   std::shared_ptr<BuilderPrivate> d_;

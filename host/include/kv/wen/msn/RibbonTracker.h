@@ -4,6 +4,43 @@
 //
 // result() features: 0 the target line, 1 the ribbon's outline (a polygon around all stripes),
 // 2 the stripe lines as the subsets of its shape, in pass order, points in flight order.
+// Before the first rebuild the result has no features.
+//
+// Stripe geometry (WGS84 geodesics throughout):
+// - Every stripe vertex made at a corner lies |signOffset| from the geodesics of the target legs
+//   it belongs to, within 1 cm + 1e-6 * |signOffset|; an offset of 0 gives the line itself.
+// - Corners are mitred, one stripe vertex per target vertex, while the mitre point lies within
+//   2 * |signOffset| of the vertex (outer turns up to 120 degrees); beyond, the mitre is cut
+//   square at that distance, giving two stripe vertices (a bevel).
+// - Where the offset exceeds what the inner side of a bend allows, the folded part is removed
+//   and the legs on either side are joined where their offset curves meet (or, where those run
+//   apart, by a step between them). A stripe never crosses itself unless the target line crosses
+//   or touches itself; loops left where distant parts of the line come within twice the offset
+//   of each other are cut out at the crossing.
+// - Target vertices that repeat the previous one (closer than 1 mm) get a copy of the previous
+//   stripe vertex, so vertex correspondence holds; they are kept in the target as given.
+// - Stripe vertices carry z and w of their target vertex.
+//
+// Settings (entries of props() under the accessor's name):
+// - signOffset: metres, finite; empty reads 0.
+// - sweepDirction: 0 or 1; empty reads 0.
+// - needCheck: non-zero makes rebuild measure every corner point of the new stripe afresh
+//   against the accuracy above and raise std::runtime_error naming the target vertex if one is
+//   off. Costs about twice the build.
+// - Other entries ("sensorModel", "viewBearing", "antennaAngle", "fov", "relativeHeight", ...)
+//   do not shape the stripes; they are copied into the properties of the result's three
+//   features for whoever exports them.
+// Feature 2 also gets "stripeOffsets" (list of reals, metres) and "stripeSweeps" (list of
+// integers), one entry per stripe in pass order.
+//
+// Errors: preProgress and rebuild raise std::invalid_argument naming the vertex for a line that
+// cannot be flown (no vertices, non-finite coordinates, latitudes beyond +-90, fewer than two
+// distinct vertices), and rebuild for a non-finite signOffset or a sweepDirction other than 0
+// or 1; rebuild raises std::runtime_error when the folds leave nothing of the stripe. A failed
+// rebuild leaves the result as it was.
+//
+// Progress: rebuild calls a non-empty callback with 0 before and 1 after the stripe; a zero
+// answer to the first stops it with std::runtime_error.
 #pragma once
 
 #include "kv/wen/msn/Builder.h"
@@ -18,6 +55,9 @@ class KV_MSN_API RibbonTracker : public Builder {
   qel::Property& signOffset();
   qel::Property& sweepDirction();
 
+  // Checks the target's line and returns the target itself (a handle sharing its state): the
+  // preparation changes nothing, so preparing a prepared target again is harmless. The line's
+  // legs are solved here once and reused by every rebuild over the same line.
   // std::invalid_argument naming the vertex for a line that cannot be flown.
   Target preProgress(Target& target, ProgressFunc progress) override;
   void rebuild(Target& target, ProgressFunc progress) override;

@@ -1,0 +1,78 @@
+// The corners of a stripe: where the stripe's side-shifted copies of two legs meet. A corner
+// records on which legs its points lie and where along them their feet are, which is what the
+// fold removal compares.
+#pragma once
+
+#include "StripeGeodesy.h"
+#include "StripeLine.h"
+
+namespace kv::wen::msn::stripe {
+
+// A corner is mitred (one point on both legs' offset curves) while the mitre point lies within
+// this many offsets of the vertex, that is for turns up to 120 degrees on the outer side.
+// Beyond it the corner is bevelled: the mitre is cut square at that distance, giving two points,
+// each on its own leg's offset curve. Inner corners are always mitred.
+constexpr double kMitreLimit = 2.0;
+
+struct Corner {
+  int legIn = -1;   // the leg arriving at the corner; -1 at the stripe's start
+  int legOut = -1;  // the leg leaving it; -1 at the stripe's end
+  // Feet of the arrival and departure points on their legs' geodesics, as signed distances
+  // from each leg's first vertex. A stripe segment runs forward while the foot of its end lies
+  // no earlier on its leg than the foot of its start.
+  double alongIn_m = 0.0;
+  double alongOut_m = 0.0;
+  LatLon arrival;    // the stripe point on legIn's offset curve
+  LatLon departure;  // the stripe point on legOut's offset curve; the arrival unless bevelled
+  bool bevelled = false;
+  // False when the two offset curves never meet on this side (the mitre point is at infinity);
+  // the feet are then -inf and +inf, so the corner always folds away.
+  bool reachable = true;
+  int vertex = 0;  // the target vertex whose height and time the corner's points carry
+  // A stripe end placed at a corner's point (the rest of that corner folded away); such an end
+  // may fall back to squaring off its leg.
+  bool borrowedEnd = false;
+};
+
+// Builds corners of the stripe `offset_m` to the side of `line` (positive to the left).
+class CornerMaker {
+ public:
+  CornerMaker(const StripeLine& line, double offset_m);
+
+  Corner start() const;          // square off leg 0 at its first vertex
+  Corner end() const;            // square off the last leg at its last vertex
+  Corner at(int legIn) const;    // where legIn meets legIn + 1
+  Corner startOn(int leg) const; // the stripe starting square on `leg` at its first vertex
+  Corner endOn(int leg) const;   // the stripe ending square on `leg` at its last vertex
+  // The stripe starting at `corner`'s departure point (ending at its arrival point).
+  static Corner startingAt(const Corner& corner);
+  static Corner endingAt(const Corner& corner);
+  // Where the offset curves of two legs meet, when they do near the end of `legIn` and the start
+  // of `legOut` (within `reach_m`).
+  std::optional<Corner> joining(int legIn, int legOut, double reach_m) const;
+  // The two square-off points at the end of legIn and the start of legOut, joined directly.
+  Corner stepping(int legIn, int legOut) const;
+
+  double offset_m() const { return offset_m_; }
+
+ private:
+  // The corner at `vertex` between a geodesic arriving with azimuth `in_deg` and one leaving with
+  // `out_deg`; feet relative to the vertex (positive forward).
+  struct Shape {
+    LatLon arrival;
+    LatLon departure;
+    double inShift_m = 0.0;
+    double outShift_m = 0.0;
+    bool bevelled = false;
+    bool reachable = true;
+  };
+  Shape shapeAt(const LatLon& vertex, double in_deg, double out_deg) const;
+  LatLon squareOff(const LatLon& vertex, double azimuth_deg) const;
+
+  const StripeLine& line_;
+  double offset_m_;
+  double distance_m_;  // |offset|
+  double side_;        // +1 left, -1 right
+};
+
+}  // namespace kv::wen::msn::stripe

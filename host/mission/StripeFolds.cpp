@@ -1,0 +1,112 @@
+#include "StripeFolds.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace kv::wen::msn::stripe {
+namespace {
+
+// A segment runs backwards when its feet overlap by more than this (rounding stays far below).
+constexpr double kFoldTolerance_m = 1e-6;
+
+// How far the segment from `a` to `b` runs backwards along their common leg (positive: folded).
+double overlap_m(const Corner& a, const Corner& b) { return a.alongOut_m - b.alongIn_m; }
+
+bool folded(const Corner& a, const Corner& b) { return overlap_m(a, b) > kFoldTolerance_m; }
+
+}  // namespace
+
+FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
+                         const StripeLineIndex& index)
+    : line_(line),
+      corners_(corners),
+      index_(index),
+      touching_m_(kTouching * std::fabs(corners.offset_m())) {}
+
+void FoldRemover::push(const Corner& corner) {
+  stack_.push_back(corner);
+  settle(false);
+}
+
+std::vector<Corner> FoldRemover::finish() {
+  settle(true);
+  return std::move(stack_);
+}
+
+// Settles folds at the top of the stack. The newest segment waits for the next corner (its fold
+// may yet be absorbed into a deeper one beyond it) unless the stripe is complete.
+void FoldRemover::settle(bool atEnd) {
+  while (stack_.size() >= 2) {
+    const std::size_t n = stack_.size();
+    const bool newestFolds = folded(stack_[n - 2], stack_[n - 1]);
+    const bool previousFolds = n >= 3 && folded(stack_[n - 3], stack_[n - 2]);
+    if (previousFolds && (!newestFolds || overlap_m(stack_[n - 3], stack_[n - 2]) >=
+                                              overlap_m(stack_[n - 2], stack_[n - 1]))) {
+      removeSegmentAfter(n - 3);
+    } else if (newestFolds && (atEnd || previousFolds)) {
+      removeSegmentAfter(n - 2);
+    } else {
+      return;
+    }
+  }
+}
+
+bool FoldRemover::keepsClear(const Corner& corner) const {
+  if (!corner.reachable) return false;
+  if (!corner.bevelled) return index_.keepsClear(corner.arrival, touching_m_);
+  return !index_.touches(corner.arrival, corner.departure, touching_m_);
+}
+
+bool FoldRemover::tryReplace(std::size_t first, std::size_t last, const Corner& corner) {
+  if (!keepsClear(corner)) return false;
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(first),
+               stack_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(first), corner);
+  return true;
+}
+
+void FoldRemover::removeSegmentAfter(std::size_t first) {
+  const std::size_t last = first + 1;
+  for (;;) {
+    const Corner from = stack_[first];
+    const Corner to = stack_[last];
+    if (from.legIn < 0) {
+      if (from.borrowedEnd && tryReplace(first, first, corners_.startOn(from.legOut))) return;
+      if (to.legOut < 0) {
+        if (to.borrowedEnd && tryReplace(last, last, corners_.endOn(to.legIn))) return;
+        failAround(first, last);
+      }
+      if (tryReplace(first, last, CornerMaker::startingAt(to))) return;
+      if (tryReplace(first, last, corners_.startOn(to.legOut))) return;
+      failAround(first, last);
+    }
+    if (to.legOut < 0) {
+      if (to.borrowedEnd && last == first + 1 &&
+          tryReplace(last, last, corners_.endOn(to.legIn))) {
+        return;
+      }
+      if (tryReplace(first, last, CornerMaker::endingAt(from))) return;
+      if (tryReplace(first, last, corners_.endOn(from.legIn))) return;
+    } else {
+      const Leg& in = line_.leg(from.legIn);
+      const Leg& out = line_.leg(to.legOut);
+      const double between_m = out.lengthBefore_m - (in.lengthBefore_m + in.length_m);
+      const double reach_m = 2.0 * (kMitreLimit * std::fabs(corners_.offset_m()) + between_m);
+      const std::optional<Corner> meeting = corners_.joining(from.legIn, to.legOut, reach_m);
+      if (meeting && tryReplace(first, last, *meeting)) return;
+      if (tryReplace(first, last, corners_.stepping(from.legIn, to.legOut))) return;
+    }
+    --first;  // widen the fold by the corner before; stack_[0] is the start, handled above
+  }
+}
+
+void FoldRemover::failAround(std::size_t first, std::size_t last) const {
+  std::ostringstream message;
+  message << "stripe at offset " << corners_.offset_m()
+          << " m folds away between target vertices " << stack_[first].vertex << " and "
+          << stack_[last].vertex << ": the line bends too tightly there for the offset";
+  throw std::runtime_error(message.str());
+}
+
+}  // namespace kv::wen::msn::stripe

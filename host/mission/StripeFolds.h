@@ -1,0 +1,61 @@
+// Fold removal. Where the inner side of a bend folds over (the offset is larger than the bend
+// allows), a stripe segment runs backwards along its leg: the foot of its end lies before the
+// foot of its start. Such a segment is removed with its two corners and replaced by one joining
+// of the legs on either side, the first of these that does not touch the line:
+//   - between two legs: where their offset curves meet near the removed part (a corner there,
+//     mitred or bevelled as usual); else a step from the square-off point at the end of the one
+//     to the square-off point at the start of the other;
+//   - at the stripe's start (end): the stripe starts at the next corner's departure point (ends
+//     at the previous corner's arrival point), or square on that corner's leg; a start or end so
+//     placed may later fall back to squaring off its own leg.
+// When none will do, the corner before is taken into the fold and the joining is tried again.
+// When the folds leave nothing between the stripe's start and end, std::runtime_error.
+//
+// Joinings stay |offset| from the legs they join; they are not pushed away from other parts of
+// the line that come nearer (the stripe's points do not look beyond their own legs).
+//
+// The corners pass through a stack: each is pushed once and removed at most once, so the work is
+// linear in the number of vertices. A segment's fold is settled only once the next corner is
+// known, and of two folds in a row the deeper goes first, so that a short leg's deep fold does
+// not cut into the long leg beside it.
+#pragma once
+
+#include "StripeCorners.h"
+#include "StripeLineIndex.h"
+
+#include <vector>
+
+namespace kv::wen::msn::stripe {
+
+// A joining touches the line when a point of it (or its bevel edge) comes within this share of
+// |offset| of the line. Only touching is refused: asking joinings to keep farther off widens
+// folds into stretches of stripe that were fine, since a joining next to a removed fold commonly
+// lies somewhat nearer than |offset| to the removed part.
+constexpr double kTouching = 0.01;
+
+class FoldRemover {
+ public:
+  FoldRemover(const StripeLine& line, const CornerMaker& corners, const StripeLineIndex& index);
+
+  void push(const Corner& corner);
+  // The stripe's corners, consecutive ones joined by forward segments.
+  std::vector<Corner> finish();
+
+ private:
+  void settle(bool atEnd);
+  // Removes the folded segment from stack_[first] to stack_[first + 1].
+  void removeSegmentAfter(std::size_t first);
+  // The corner neither touches the line (its point, or its bevel edge) nor is at infinity.
+  bool keepsClear(const Corner& corner) const;
+  // Replaces stack_[first..last] by `corner` when it keeps clear.
+  bool tryReplace(std::size_t first, std::size_t last, const Corner& corner);
+  [[noreturn]] void failAround(std::size_t first, std::size_t last) const;
+
+  const StripeLine& line_;
+  const CornerMaker& corners_;
+  const StripeLineIndex& index_;
+  double touching_m_;
+  std::vector<Corner> stack_;
+};
+
+}  // namespace kv::wen::msn::stripe

@@ -1,0 +1,88 @@
+#include "StripeGeodesy.h"
+
+#include <GeographicLib/Math.hpp>
+
+#include <cmath>
+
+namespace kv::wen::msn::stripe {
+namespace {
+
+using GeographicLib::Geodesic;
+using GeographicLib::Math;
+
+// Newton steps stop once both corrections fall below this; the solution is then good to far
+// better than it, as the steps converge quadratically.
+constexpr double kMeetingStep_m = 1e-7;
+constexpr int kMeetingIterations = 30;
+
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+const Geodesic& wgs84() { return Geodesic::WGS84(); }
+
+double gaussianRadius_m(double latitude_deg) {
+  const double a = wgs84().EquatorialRadius();
+  const double f = wgs84().Flattening();
+  const double e2 = f * (2.0 - f);
+  const double sinLat = std::sin(latitude_deg * Math::degree());
+  return a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+}
+
+LatLon destination(const LatLon& from, double azimuth_deg, double distance_m) {
+  LatLon to;
+  double unused = 0.0;
+  wgs84().GenDirect(from.latitude_deg, from.longitude_deg, azimuth_deg, false, distance_m,
+                    Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::LONG_UNROLL,
+                    to.latitude_deg, to.longitude_deg, unused, unused, unused, unused, unused,
+                    unused);
+  return to;
+}
+
+RayPoint pointAlong(const GeodesicRay& ray, double distance_m) {
+  RayPoint point;
+  double unused = 0.0;
+  wgs84().GenDirect(ray.origin.latitude_deg, ray.origin.longitude_deg, ray.azimuth_deg, false,
+                    distance_m,
+                    Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
+                        Geodesic::LONG_UNROLL,
+                    point.position.latitude_deg, point.position.longitude_deg, point.azimuth_deg,
+                    unused, unused, unused, unused, unused);
+  return point;
+}
+
+std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const GeodesicRay& b,
+                            double guessB_m, double reach_m) {
+  Meeting at{guessA_m, guessB_m};
+  for (int iteration = 0; iteration < kMeetingIterations; ++iteration) {
+    const RayPoint onA = pointAlong(a, at.alongA_m);
+    const RayPoint onB = pointAlong(b, at.alongB_m);
+    double gap_m = 0.0;
+    double towardB_deg = 0.0;
+    double arrivalAtB_deg = 0.0;
+    wgs84().Inverse(onA.position.latitude_deg, onA.position.longitude_deg,
+                    onB.position.latitude_deg, onB.position.longitude_deg, gap_m, towardB_deg,
+                    arrivalAtB_deg);
+    if (gap_m == 0.0) return at;
+    // In the tangent plane at onA: the gap vector, A's direction, and B's direction carried
+    // from onB along the short geodesic between them (its angle to that geodesic is kept).
+    double gapX = 0.0, gapY = 0.0, aX = 0.0, aY = 0.0, bX = 0.0, bY = 0.0;
+    Math::sincosd(towardB_deg, gapX, gapY);
+    Math::sincosd(onA.azimuth_deg, aX, aY);
+    Math::sincosd(towardB_deg + (onB.azimuth_deg - arrivalAtB_deg), bX, bY);
+    const double denominator = cross(aX, aY, bX, bY);
+    if (std::fabs(denominator) < 1e-12) return std::nullopt;
+    const double stepA_m = gap_m * cross(gapX, gapY, bX, bY) / denominator;
+    const double stepB_m = gap_m * cross(gapX, gapY, aX, aY) / denominator;
+    at.alongA_m += stepA_m;
+    at.alongB_m += stepB_m;
+    if (!(std::fabs(at.alongA_m - guessA_m) <= reach_m) ||
+        !(std::fabs(at.alongB_m - guessB_m) <= reach_m)) {
+      return std::nullopt;
+    }
+    if (std::fabs(stepA_m) < kMeetingStep_m && std::fabs(stepB_m) < kMeetingStep_m) return at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kv::wen::msn::stripe

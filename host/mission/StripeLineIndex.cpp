@@ -1,0 +1,54 @@
+#include "StripeLineIndex.h"
+
+#include <cmath>
+
+namespace kv::wen::msn::stripe {
+namespace {
+
+constexpr double kSelfContact_m = 1e-3;
+
+double meanLegLength_m(const StripeLine& line) {
+  const Leg& last = line.legs().back();
+  return (last.lengthBefore_m + last.length_m) / static_cast<double>(line.legs().size());
+}
+
+}  // namespace
+
+StripeLineIndex::StripeLineIndex(const StripeLine& line)
+    : grid_(2.0 * meanLegLength_m(line), line.legs().size()) {
+  vertices_.reserve(line.legs().size() + 1);
+  vertices_.push_back(unitVector(line.position(line.legs().front().fromVertex)));
+  for (const Leg& leg : line.legs()) vertices_.push_back(unitVector(line.position(leg.toVertex)));
+
+  const int legCount = static_cast<int>(line.legs().size());
+  std::vector<int> seenBy(static_cast<std::size_t>(legCount), -1);
+  for (int leg = 0; leg < legCount; ++leg) {
+    const Vec3& a = vertices_[static_cast<std::size_t>(leg)];
+    const Vec3& b = vertices_[static_cast<std::size_t>(leg) + 1];
+    if (!crossesItself_) {
+      grid_.forEachNear(a, b, kSelfContact_m, [&](int other) {
+        if (other >= leg - 1 || seenBy[static_cast<std::size_t>(other)] == leg) return;
+        seenBy[static_cast<std::size_t>(other)] = leg;
+        const Vec3& c = vertices_[static_cast<std::size_t>(other)];
+        const Vec3& d = vertices_[static_cast<std::size_t>(other) + 1];
+        if (arcGap_m(a, b, c, d) < kSelfContact_m) crossesItself_ = true;
+      });
+    }
+    grid_.insert(leg, a, b);
+  }
+}
+
+bool StripeLineIndex::touches(const LatLon& a, const LatLon& b, double tolerance_m) const {
+  const Vec3 p = unitVector(a);
+  const Vec3 q = unitVector(b);
+  bool touching = false;
+  grid_.forEachNear(p, q, tolerance_m, [&](int leg) {
+    if (touching) return;
+    const Vec3& c = vertices_[static_cast<std::size_t>(leg)];
+    const Vec3& d = vertices_[static_cast<std::size_t>(leg) + 1];
+    if (arcGap_m(p, q, c, d) < tolerance_m) touching = true;
+  });
+  return touching;
+}
+
+}  // namespace kv::wen::msn::stripe

@@ -1,0 +1,32 @@
+// The target line's legs in a uniform grid: whether a stripe piece touches the line, and
+// whether the line crosses or touches itself. Built once per line, in expected linear time.
+#pragma once
+
+#include "StripeLine.h"
+#include "StripeSpace.h"
+
+#include <vector>
+
+namespace kv::wen::msn::stripe {
+
+class StripeLineIndex {
+ public:
+  explicit StripeLineIndex(const StripeLine& line);
+
+  // True when the arc from a to b comes within `tolerance_m` of the line.
+  bool touches(const LatLon& a, const LatLon& b, double tolerance_m) const;
+  // True when no point of the line lies within `distance_m` of `point`.
+  bool keepsClear(const LatLon& point, double distance_m) const {
+    return !touches(point, point, distance_m);
+  }
+  // True when two legs that do not follow each other cross or touch (within 1 mm); a line
+  // that ends where it began touches itself.
+  bool crossesItself() const { return crossesItself_; }
+
+ private:
+  std::vector<Vec3> vertices_;  // the distinct vertices, in order
+  ArcGrid grid_;
+  bool crossesItself_ = false;
+};
+
+}  // namespace kv::wen::msn::stripe

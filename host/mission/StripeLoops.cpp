@@ -1,0 +1,103 @@
+#include "StripeLoops.h"
+
+#include "StripeSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::wen::msn::stripe {
+namespace {
+
+double chord_m(const Vec3& a, const Vec3& b) {
+  return kMeanRadius_m * std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                   (a.z - b.z) * (a.z - b.z));
+}
+
+struct Arc {
+  LatLon from;
+  double azimuth_deg = 0.0;
+  double length_m = 0.0;
+};
+
+Arc arcBetween(const LatLon& a, const LatLon& b) {
+  Arc arc;
+  arc.from = a;
+  double arrival = 0.0;
+  wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg,
+                  arc.length_m, arc.azimuth_deg, arrival);
+  return arc;
+}
+
+// The crossing of the geodesics a-b and c-d, refined from the fractions found on the arcs.
+LatLon crossingPoint(const LatLon& a, const LatLon& b, const LatLon& c, const LatLon& d,
+                     const ArcCrossing& guess) {
+  const Arc first = arcBetween(a, b);
+  const Arc second = arcBetween(c, d);
+  const double reach_m = first.length_m + second.length_m;
+  const std::optional<Meeting> meeting =
+      meet(GeodesicRay{first.from, first.azimuth_deg}, guess.alongAB * first.length_m,
+           GeodesicRay{second.from, second.azimuth_deg}, guess.alongCD * second.length_m,
+           reach_m);
+  const double along_m = meeting ? meeting->alongA_m : guess.alongAB * first.length_m;
+  return destination(first.from, first.azimuth_deg, along_m);
+}
+
+}  // namespace
+
+std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points) {
+  if (points.size() < 4) return points;
+  std::vector<Vec3> space;
+  space.reserve(points.size());
+  double pathLength_m = 0.0;
+  for (const StripePoint& point : points) {
+    space.push_back(unitVector(point.position));
+    if (space.size() > 1) pathLength_m += chord_m(space[space.size() - 2], space.back());
+  }
+  const double cellSize_m =
+      std::max(1.0, 2.0 * pathLength_m / static_cast<double>(points.size() - 1));
+
+  std::vector<StripePoint> kept;
+  std::vector<Vec3> keptSpace;
+  kept.reserve(points.size());
+  keptSpace.reserve(points.size());
+  kept.push_back(points.front());
+  keptSpace.push_back(space.front());
+  ArcGrid grid(cellSize_m, points.size());
+  // seenBy[piece] is the last point index that tested the piece, so repeats in the grid are
+  // tested once.
+  std::vector<std::size_t> seenBy(points.size(), 0);
+
+  for (std::size_t next = 1; next < points.size(); ++next) {
+    const Vec3& a = keptSpace.back();
+    const Vec3& b = space[next];
+    // Pieces are numbered by their first point; the last piece shares `a` and cannot cross.
+    const int lastPiece = static_cast<int>(kept.size()) - 2;
+    int earliest = -1;
+    grid.forEachNear(a, b, 0.0, [&](int piece) {
+      if (piece >= lastPiece || seenBy[static_cast<std::size_t>(piece)] == next) return;
+      seenBy[static_cast<std::size_t>(piece)] = next;
+      if (earliest >= 0 && piece > earliest) return;
+      const std::size_t p = static_cast<std::size_t>(piece);
+      if (arcsCross(keptSpace[p], keptSpace[p + 1], a, b)) earliest = piece;
+    });
+    if (earliest >= 0) {
+      const std::size_t p = static_cast<std::size_t>(earliest);
+      const ArcCrossing fractions = arcCrossing(keptSpace[p], keptSpace[p + 1], a, b);
+      StripePoint crossing;
+      crossing.position = crossingPoint(kept[p].position, kept[p + 1].position,
+                                        kept.back().position, points[next].position, fractions);
+      crossing.vertex = kept[p + 1].vertex;
+      kept.resize(p + 1);
+      keptSpace.resize(p + 1);
+      kept.push_back(crossing);
+      keptSpace.push_back(unitVector(crossing.position));
+    }
+    kept.push_back(points[next]);
+    keptSpace.push_back(b);
+    const int newPiece = static_cast<int>(kept.size()) - 2;
+    grid.insert(newPiece, keptSpace[keptSpace.size() - 2], keptSpace.back());
+  }
+  return kept;
+}
+
+}  // namespace kv::wen::msn::stripe

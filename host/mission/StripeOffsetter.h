@@ -1,0 +1,32 @@
+// One stripe: the target line shifted sideways along the spheroid. Corners are mitred (one
+// stripe vertex per target vertex) up to kMitreLimit and bevelled beyond; folds on the inner
+// side of bends are removed (StripeFolds.h); loops left where distant parts of the line come
+// close are cut out (StripeLoops.h) unless the line itself crosses or touches itself.
+//
+// Cost: one geodesic direct solution per vertex (the legs' inverse solutions come solved with
+// the StripeLine), plus expected constant work per vertex for folds and loops.
+#pragma once
+
+#include "StripeCorners.h"
+#include "StripeLine.h"
+#include "StripeLineIndex.h"
+
+#include "kv/wen/qel/Coordinate.h"
+
+#include <vector>
+
+namespace kv::wen::msn::stripe {
+
+struct Stripe {
+  // In the line's direction; each point carries z and w of the target vertex it belongs to.
+  std::vector<qel::Coordinate> points;
+  // The corners the points were made from (empty for offset 0), for checking.
+  std::vector<Corner> corners;
+};
+
+// `vertices` are the line's own vertices (for z and w); offset_m is positive to the left. An
+// offset of 0 gives the vertices themselves.
+Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
+                    const std::vector<qel::Coordinate>& vertices, double offset_m);
+
+}  // namespace kv::wen::msn::stripe

@@ -1,0 +1,92 @@
+// Positions as unit vectors (the ellipsoid normal at each point) for the builder's topology
+// tests: whether two short geodesic pieces cross or touch, and a uniform grid that finds the
+// pieces near a given one in expected constant time.
+#pragma once
+
+#include "StripeGeodesy.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv::wen::msn::stripe {
+
+// Mean Earth radius: turns angles between unit vectors into metres for tolerances and cells.
+constexpr double kMeanRadius_m = 6371008.8;
+
+struct Vec3 {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+Vec3 unitVector(const LatLon& position);
+
+// True when the arcs a-b and c-d cross at a point inside both (touching does not count). The
+// geodesics are taken as the great circles of their end points' normals, which they follow to
+// well under a millimetre over the lengths the builder compares.
+bool arcsCross(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+
+// Where the arcs a-b and c-d cross, as fractions of each (valid when arcsCross holds).
+struct ArcCrossing {
+  double alongAB = 0.0;
+  double alongCD = 0.0;
+};
+ArcCrossing arcCrossing(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+
+// Shortest distance in metres between the arcs a-b and c-d, good to a part in a million for
+// arcs of some kilometres.
+double arcGap_m(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+
+// A uniform grid of cubic cells over the unit vectors; each arc is listed in every cell that
+// its bounding box, widened by the arc's bulge and `margin_m`, meets.
+class ArcGrid {
+ public:
+  ArcGrid(double cellSize_m, std::size_t expectedArcs);
+
+  void insert(int id, const Vec3& a, const Vec3& b);
+  // Calls visit(id) for every arc listed in a cell that the widened box of a-b meets; an arc
+  // may come more than once.
+  template <typename Visit>
+  void forEachNear(const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) const;
+
+ private:
+  struct Box {
+    std::int64_t low[3];
+    std::int64_t high[3];
+  };
+  struct Entry {
+    int id;
+    int next;
+  };
+  struct Slot {
+    std::uint64_t key;
+    int head;  // -1 when the slot is free
+  };
+
+  Box boxOf(const Vec3& a, const Vec3& b, double margin_m) const;
+  static std::uint64_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
+  std::size_t slotFor(std::uint64_t key) const;
+  void grow();
+
+  double cellSize_;  // in radians on the unit sphere
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  std::size_t usedSlots_ = 0;
+};
+
+template <typename Visit>
+void ArcGrid::forEachNear(const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) const {
+  const Box box = boxOf(a, b, margin_m);
+  for (std::int64_t i = box.low[0]; i <= box.high[0]; ++i) {
+    for (std::int64_t j = box.low[1]; j <= box.high[1]; ++j) {
+      for (std::int64_t k = box.low[2]; k <= box.high[2]; ++k) {
+        const Slot& slot = slots_[slotFor(keyOf(i, j, k))];
+        for (int e = slot.head; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+          visit(entries_[static_cast<std::size_t>(e)].id);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kv::wen::msn::stripe
