@@ -1,0 +1,23 @@
+// Building stripes through the tracker's public interface, for the builder's tests.
+#pragma once
+
+#include <kv/wen/msn/RibbonTracker.h>
+
+#include <vector>
+
+namespace builder_test {
+
+using kv::wen::msn::Coordinate;
+using kv::wen::msn::RibbonTracker;
+using kv::wen::msn::Target;
+
+Target targetOf(const std::vector<Coordinate>& line);
+
+// The stripe lines of the tracker's result (the subsets of feature 2).
+std::vector<std::vector<Coordinate>> stripesOf(const RibbonTracker& tracker);
+
+// One pass: prepare the target, build the stripe at `offset_m`, return it as flown.
+std::vector<Coordinate> buildStripe(const std::vector<Coordinate>& line, double offset_m,
+                                    int sweep = 0);
+
+}  // namespace builder_test
