@@ -13,7 +13,8 @@
 namespace ribbon::cli {
 namespace {
 
-constexpr double mapWidth_px = 900.0;
+constexpr double maxMapWidth_px = 900.0;
+constexpr double minMapWidth_px = 520.0;
 constexpr double legendWidth_px = 260.0;
 constexpr double margin_px = 50.0;
 
@@ -77,9 +78,12 @@ class Canvas {
     for (const Coordinate& vertex : route.targetLine) extend(vertex.x, vertex.y);
     const double spanX = std::max(maxX - minX, 1.0);
     const double spanY = std::max(maxY - minY, 1.0);
-    const double usableWidth = mapWidth_px - 2.0 * margin_px;
-    height_px_ = std::clamp(usableWidth * spanY / spanX + 2.0 * margin_px, 520.0, 1400.0);
-    scale_ = std::min(usableWidth / spanX, (height_px_ - 2.0 * margin_px) / spanY);
+    const double widest = maxMapWidth_px - 2.0 * margin_px;
+    height_px_ = std::clamp(widest * spanY / spanX + 2.0 * margin_px, 520.0, 1400.0);
+    scale_ = std::min(widest / spanX, (height_px_ - 2.0 * margin_px) / spanY);
+    // A tall drawing gets a narrower map, so that the legend stays beside it.
+    mapWidth_px_ = std::clamp(spanX * scale_ + 2.0 * margin_px, minMapWidth_px, maxMapWidth_px);
+    const double usableWidth = mapWidth_px_ - 2.0 * margin_px;
     offsetX_ = margin_px + (usableWidth - spanX * scale_) / 2.0 - minX * scale_;
     offsetY_ = margin_px + (height_px_ - 2.0 * margin_px - spanY * scale_) / 2.0 + maxY * scale_;
   }
@@ -93,6 +97,7 @@ class Canvas {
     return px(p.x) + "," + px(p.y);
   }
   double height_px() const { return height_px_; }
+  double mapWidth_px() const { return mapWidth_px_; }
   double pixelsPerMetre() const { return scale_; }
 
  private:
@@ -109,6 +114,7 @@ class Canvas {
 
   LocalProjection projection_;
   double height_px_ = 0.0;
+  double mapWidth_px_ = maxMapWidth_px;
   double scale_ = 1.0;
   double offsetX_ = 0.0;
   double offsetY_ = 0.0;
@@ -130,7 +136,7 @@ const char* style() {
   .scale { fill: #333333; stroke: #333333; }
   .north { fill: #333333; }
   text { font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; fill: #222222; font-size: 13px; }
-  text.title { font-size: 16px; font-weight: bold; }
+  text.title { font-size: 14px; font-weight: bold; }
   text.small { font-size: 11px; fill: #555555; }
 </style>
 )";
@@ -229,7 +235,7 @@ void drawScaleBar(std::ostringstream& svg, const Canvas& canvas) {
     if (step * power <= wanted_m) length_m = step * power;
   }
   const double length_px = length_m * canvas.pixelsPerMetre();
-  const double x = mapWidth_px + 15.0;
+  const double x = canvas.mapWidth_px() + 15.0;
   const double y = canvas.height_px() - 40.0;
   svg << "<g class=\"scale\">\n<rect x=\"" << px(x) << "\" y=\"" << px(y) << "\" width=\""
       << px(length_px) << "\" height=\"4\"/>\n"
@@ -242,7 +248,7 @@ void drawScaleBar(std::ostringstream& svg, const Canvas& canvas) {
 
 // Above the scale bar: north is up in the projection.
 void drawNorthArrow(std::ostringstream& svg, const Canvas& canvas) {
-  const double x = mapWidth_px + legendWidth_px - 45.0;
+  const double x = canvas.mapWidth_px() + legendWidth_px - 45.0;
   const double y = canvas.height_px() - 110.0;
   svg << "<g class=\"north\">\n<path d=\"M " << px(x) << ' ' << px(y) << " L " << px(x + 9) << ' '
       << px(y + 30) << " L " << px(x) << ' ' << px(y + 23) << " L " << px(x - 9) << ' '
@@ -253,7 +259,7 @@ void drawNorthArrow(std::ostringstream& svg, const Canvas& canvas) {
 void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
                 const std::string& title) {
   const RouteSummary summary = summarize(route);
-  const double x = mapWidth_px + 10.0;
+  const double x = canvas.mapWidth_px() + 10.0;
   double y = 30.0;
   svg << "<g class=\"legend\">\n<rect class=\"panel\" x=\"" << px(x - 5) << "\" y=\"10\" width=\""
       << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
@@ -315,7 +321,7 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
 
 std::string svgText(const PlannedRoute& route, const std::string& title) {
   const Canvas canvas(route);
-  const double width = mapWidth_px + legendWidth_px;
+  const double width = canvas.mapWidth_px() + legendWidth_px;
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\""

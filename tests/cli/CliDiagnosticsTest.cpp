@@ -24,7 +24,7 @@ TEST(RibbonPlanDiagnostics, VerboseShowsThePlugInsLinesOnStderrOnly) {
   EXPECT_EQ(json::parse(run.out)["type"], "FeatureCollection");
   EXPECT_EQ(run.out.find("[Debug]"), std::string::npos);
   EXPECT_EQ(run.out.find("preTurnSide"), std::string::npos);
-  EXPECT_NE(run.err.find("[Debug] -> lineCount = 3"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[Debug] -> lineCount = 4"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("preTurnSide: "), std::string::npos) << "the coast needs loops";
   EXPECT_NE(run.err.find("waypoints:"), std::string::npos) << "the summary goes to stderr";
 }

@@ -94,7 +94,7 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
   const int points = pointCount(route);
   const int aimed = aimedCount(route);
   EXPECT_EQ(summaryNumber(run.out, "waypoints:"), points) << run.out;
-  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
+  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 4) << run.out;
   EXPECT_EQ(summaryNumber(run.out, "aimed points:"), aimed);
   EXPECT_GT(aimed, 0);
   const std::map<std::string, int> kinds = kindCounts(route);
@@ -144,7 +144,7 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
   EXPECT_EQ(lines, static_cast<int>(items.size()) + 1) << "home, then one line per item";
 
   const std::string svg = readText(folder_ / "route.svg");
-  EXPECT_EQ(countSvgClass(svg, "stripe"), 3);
+  EXPECT_EQ(countSvgClass(svg, "stripe"), 4);
   EXPECT_EQ(countSvgClass(svg, "target"), 2) << "the line and its legend swatch";
   EXPECT_EQ(countSvgClass(svg, "aim"), aimed + 1) << "one per aimed point and the legend's";
 }
