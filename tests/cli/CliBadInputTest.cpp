@@ -1,5 +1,6 @@
 // ribbon-plan end to end: every kind of bad input ends with one clear line naming the file,
-// feature or key, exit status 2 (1 for a planning failure), and no output: no new file, no
+// feature or key and exit status 2, and every planning failure (through a misbehaving stand-in
+// plug-in) with the plug-in's message and status 1; in both cases no output: no new file, no
 // temporary file left behind, and an existing output file untouched.
 #include "CliTestSupport.h"
 
@@ -108,6 +109,20 @@ const std::vector<BadInputRow>& badInputs() {
       {"missing plug-in from the environment", {}, {"COAST", "-s", "RADAR", "ENV:RIBBON_PLUGIN=gone.so"},
        2, "gone.so: no plug-in library at this path"},
       {"unknown option", {}, {"COAST", "-s", "RADAR", "--bogus"}, 2, "--bogus"},
+      {"library without the entry", {}, {"COAST", "-s", "RADAR", "--plugin", "NOT_A_PLUGIN"}, 2,
+       "the plug-in has no entry Register_Ribbon"},
+      {"plug-in failure line after a route", {},
+       {"COAST", "-s", "RADAR", "--plugin", "FAKE", "ENV:RIBBON_FAKE_PLANNER=failure"}, 1,
+       "planning failed: 2026/01/01 00:00:00 [Failure] -> no stripes in "
+       "kv::wen::msn::RibbonPlanner::planNormalRoute"},
+      {"plug-in fatal line", {},
+       {"COAST", "-s", "RADAR", "--plugin", "FAKE", "ENV:RIBBON_FAKE_PLANNER=fatal"}, 1,
+       "[Fatal] -> Unknown exception in kv::wen::msn::RibbonPlanner::planSerialRoute"},
+      {"empty route", {}, {"COAST", "-s", "RADAR", "--plugin", "FAKE", "ENV:RIBBON_FAKE_PLANNER=empty"},
+       1, "the planner returned an empty route"},
+      {"exception from the replan entry", {},
+       {"COAST", "-s", "RADAR", "--plugin", "FAKE", "ENV:RIBBON_FAKE_PLANNER=throw"}, 1,
+       "planning failed: the fake planner raised this"},
   };
   return rows;
 }
@@ -127,6 +142,10 @@ TEST(RibbonPlanBadInput, EachEndsWithOneClearLineAndNoOutput) {
         arguments.push_back(example("sardinia-west-coast.geojson").string());
       } else if (argument == "RADAR") {
         arguments.push_back(example("radar-aircraft.json").string());
+      } else if (argument == "FAKE") {
+        arguments.push_back(RIBBON_FAKE_PLANNER);
+      } else if (argument == "NOT_A_PLUGIN") {
+        arguments.push_back(RIBBON_NOT_A_PLUGIN);
       } else if (argument.rfind("ENV:", 0) == 0) {
         environment.push_back(argument.substr(4));
       } else {
