@@ -1,19 +1,23 @@
 // Whole ribbon routes, planned as the host plans them: Register_Ribbon, then the "Ribbon"
 // driver's replan entry, over winding target lines of 10^2 to 10^5 vertices with 1 to 16
-// stripes. Beside each plan, the geodesic calls that such a plan cannot do without, timed
-// alone on the same stripes:
-//   - one direct problem per stripe vertex (the tracker's offset of the vertex),
-//   - one included angle per middle stripe vertex (two inverse problems),
-//   - per pre-turn loop two bearings, three destinations and one turn sign.
-// Reported per route waypoint: time (us_per_waypoint) and peak heap (heap_B_per_waypoint, the
-// most bytes live during one plan, beyond those live before it, counted by the program's own
-// operator new; the finished route, held by the plan, is part of it). The console trace and the
-// debug lines are swallowed, after being composed, as a quiet host would.
+// stripes, with and without aiming ("needTarget", which also makes the tracker check every
+// stripe). Beside each plan, the geodesic work that such a plan cannot do without, timed alone
+// on the same line:
+//   - the tracker's passes, as the plan runs them (the stripe offsets, checked when aiming);
+//   - the plan's own geodesic problems on the stripes it gets: one included angle per middle
+//     stripe vertex (two inverse problems), and per pre-turn loop two bearings, three
+//     destinations and one turn sign (counted in geodesic_problems).
+// Reported per route waypoint: time (us_per_waypoint) and peak heap (heap_B_per_waypoint: the
+// most bytes live during one plan beyond those live before it, counted by the program's own
+// operator new, the finished route held by the plan included). Per stripe vertex: the time of
+// the plan and of the geodesic work (us_per_stripe_vertex), to be compared. The console trace
+// and the debug lines are composed and then swallowed, as by a quiet host.
 #include "BenchTargets.h"
 #include "HeapCounter.h"
 
 #include "ribbon/Register.h"
 
+#include <kv/wen/msn/Actpoint.h>
 #include <kv/wen/msn/Planner.h>
 #include <kv/wen/msn/PlannerDriverManager.h>
 #include <kv/wen/msn/RibbonTracker.h>
@@ -65,10 +69,12 @@ kv::wen::msn::Target makeTarget(const std::vector<Coordinate>& line, int stripeC
   return target;
 }
 
-// The stripe lines the tracker lays over `line`, as the plan gets them.
-std::vector<Geometry> stripeLinesOf(const std::vector<Coordinate>& line, int stripeCount) {
+// The tracker's passes over `line` as the plan runs them, and the stripe lines they lay.
+std::vector<Geometry> stripeLinesOf(const std::vector<Coordinate>& line, int stripeCount,
+                                    bool checked) {
   kv::wen::msn::Target target = makeTarget(line, stripeCount);
   kv::wen::msn::RibbonTracker tracker;
+  if (checked) tracker.needCheck() = 1;
   bool sweepsForward = true;
   const int half = stripeCount / 2;
   for (int i = 0; i < stripeCount; ++i) {
@@ -122,11 +128,12 @@ kv::wen::msn::PlannerDriver& ribbonDriver() {
 void BM_PlanRibbonRoute(benchmark::State& state) {
   const int vertexCount = static_cast<int>(state.range(0));
   const int stripeCount = static_cast<int>(state.range(1));
+  const bool needTarget = state.range(2) != 0;
   const std::vector<Coordinate> line = bench::windingRoad(vertexCount);
-  const std::size_t stripeVertices = vertexCountOf(stripeLinesOf(line, stripeCount));
+  const std::size_t stripeVertices = vertexCountOf(stripeLinesOf(line, stripeCount, false));
   kv::wen::msn::PlannerDriver& driver = ribbonDriver();
   kv::wen::msn::Planner host;
-  host.properties()["needTarget"] = 1;
+  host.properties()["needTarget"] = needTarget ? 1 : 0;
   const QuietPlanning quiet;
 
   int waypoints = 0;
@@ -156,57 +163,96 @@ void BM_PlanRibbonRoute(benchmark::State& state) {
   state.counters["stripe_vertices"] = static_cast<double>(stripeVertices);
   state.counters["us_per_waypoint"] =
       Counter(waypoints * 1e-6, Counter::kIsIterationInvariantRate | Counter::kInvert);
-  state.counters["us_per_stripe_vertex"] = Counter(
-      static_cast<double>(stripeVertices) * 1e-6, Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["us_per_stripe_vertex"] =
+      Counter(static_cast<double>(stripeVertices) * 1e-6,
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
   state.counters["heap_B_per_waypoint"] = static_cast<double>(peak_B) / waypoints;
 }
 
-void BM_GeodesicCallsOfThePlan(benchmark::State& state) {
-  const int vertexCount = static_cast<int>(state.range(0));
-  const int stripeCount = static_cast<int>(state.range(1));
-  const std::vector<Geometry> stripes =
-      stripeLinesOf(bench::windingRoad(vertexCount), stripeCount);
+// The plan's own geodesic problems on `stripes`; returns how many it solved.
+std::size_t solvePlannerGeodesy(const std::vector<Geometry>& stripes) {
   const kv::wen::qel::GeoSpheroid geodesy;
-
-  std::size_t calls = 0;
-  for (auto _ : state) {
-    calls = 0;
-    for (const Geometry& stripe : stripes) {
-      const std::vector<Coordinate>& points = stripe.vertices();
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        benchmark::DoNotOptimize(geodesy.getDestination(points[i], kRouteSpacing_m, 0.0, 0.0));
-        ++calls;
-        if (i == 0 || i + 1 == points.size()) continue;
-        const double included_deg = geodesy.getIncludedAngle(points[i], points[i - 1], points[i + 1]);
-        calls += 2;
-        if (!(kMinTurnAngle_deg > included_deg)) continue;
-        const double outgoing_deg = geodesy.getBearing(points[i + 1], points[i]);
-        const Coordinate p1 = geodesy.getDestination(points[i], 4.0 * kOrbitRadius_m, outgoing_deg, 0.0);
-        const double incoming_deg = geodesy.getBearing(points[i - 1], points[i]);
-        const Coordinate p2 = geodesy.getDestination(p1, kOrbitRadius_m, incoming_deg, 0.0);
-        const int side = geodesy.checkClockwiseSign(points[i - 1], points[i], points[i + 1]);
-        benchmark::DoNotOptimize(
-            geodesy.getDestination(p2, 2.0 * kOrbitRadius_m, incoming_deg + 90.0 * side, 0.0));
-        calls += 2 + 3 + 2;
-      }
+  std::size_t problems = 0;
+  for (const Geometry& stripe : stripes) {
+    const std::vector<Coordinate>& points = stripe.vertices();
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+      const double included_deg = geodesy.getIncludedAngle(points[i], points[i - 1], points[i + 1]);
+      problems += 2;
+      if (!(kMinTurnAngle_deg > included_deg)) continue;
+      const double outgoing_deg = geodesy.getBearing(points[i + 1], points[i]);
+      const Coordinate p1 =
+          geodesy.getDestination(points[i], 4.0 * kOrbitRadius_m, outgoing_deg, 0.0);
+      const double incoming_deg = geodesy.getBearing(points[i - 1], points[i]);
+      const Coordinate p2 = geodesy.getDestination(p1, kOrbitRadius_m, incoming_deg, 0.0);
+      const int side = geodesy.checkClockwiseSign(points[i - 1], points[i], points[i + 1]);
+      benchmark::DoNotOptimize(
+          geodesy.getDestination(p2, 2.0 * kOrbitRadius_m, incoming_deg + 90.0 * side, 0.0));
+      problems += 2 + 3 + 2;
     }
   }
-  using benchmark::Counter;
-  const double stripeVertices = static_cast<double>(vertexCountOf(stripes));
-  state.counters["stripe_vertices"] = stripeVertices;
-  state.counters["geodesic_problems"] = static_cast<double>(calls);
-  state.counters["us_per_stripe_vertex"] =
-      Counter(stripeVertices * 1e-6, Counter::kIsIterationInvariantRate | Counter::kInvert);
+  return problems;
 }
 
+void BM_GeodesicWorkOfThePlan(benchmark::State& state) {
+  const int vertexCount = static_cast<int>(state.range(0));
+  const int stripeCount = static_cast<int>(state.range(1));
+  const bool checked = state.range(2) != 0;
+  const std::vector<Coordinate> line = bench::windingRoad(vertexCount);
+
+  std::size_t stripeVertices = 0;
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    {
+      const std::vector<Geometry> stripes = stripeLinesOf(line, stripeCount, checked);
+      problems = solvePlannerGeodesy(stripes);
+      stripeVertices = vertexCountOf(stripes);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  using benchmark::Counter;
+  state.counters["stripe_vertices"] = static_cast<double>(stripeVertices);
+  state.counters["geodesic_problems"] = static_cast<double>(problems);
+  state.counters["us_per_stripe_vertex"] =
+      Counter(static_cast<double>(stripeVertices) * 1e-6,
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+
+// The host's own footprint of one route waypoint as the plan leaves it: an action point (nine
+// named properties of a waypoint and an action point's five) marked, converted, aimed and held
+// by one handle. This is what the peak heap per waypoint is made of.
+void BM_HostActionPointFootprint(benchmark::State& state) {
+  constexpr int kPoints = 10000;
+  std::size_t perPoint_B = 0;
+  for (auto _ : state) {
+    std::vector<kv::wen::msn::Waypoint> route;
+    route.reserve(kPoints);
+    const std::size_t before_B = bench::heapUse().live_B;
+    for (int i = 0; i < kPoints; ++i) {
+      kv::wen::msn::Actpoint point(8.0, 39.0, 0.0, 631065600.0);
+      point.motionType() = 128;
+      point.setEntityType("ENT_Actpoint");
+      point.actionType() = 1;
+      point.properties()["isPreturn"].getAsBoolean();
+      point.properties()["isRepetitive"].getAsBoolean();
+      point.targetPoint() = std::vector<double>{8.0, 39.0, 0.0};
+      point.targetPointIndex() = i;
+      route.push_back(point);
+    }
+    perPoint_B = (bench::heapUse().live_B - before_B) / kPoints;
+  }
+  state.counters["heap_B_per_action_point"] = static_cast<double>(perPoint_B);
+}
+BENCHMARK(BM_HostActionPointFootprint)->Iterations(1);
+
 void ribbonSizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->ArgNames({"vertices", "stripes"})
-      ->ArgsProduct({{100, 1000, 10000, 100000}, {1, 4, 16}})
+  benchmark->ArgNames({"vertices", "stripes", "aimed"})
+      ->ArgsProduct({{100, 1000, 10000, 100000}, {1, 4, 16}, {0, 1}})
       ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_PlanRibbonRoute)->Apply(ribbonSizes);
-BENCHMARK(BM_GeodesicCallsOfThePlan)->Apply(ribbonSizes);
+BENCHMARK(BM_GeodesicWorkOfThePlan)->Apply(ribbonSizes);
 
 }  // namespace
 

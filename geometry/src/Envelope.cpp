@@ -31,7 +31,13 @@ bool axisContains(double minimum, double maximum, double otherMinimum, double ot
 
 Envelope::Envelope(double minX, double maxX, double minY, double maxY, double minZ, double maxZ,
                    double minM, double maxM)
-    : MinX(minX), MaxX(maxX), MinY(minY), MaxY(maxY), MinZ(minZ), MaxZ(maxZ), MinM(minM),
+    : MinX(minX),
+      MaxX(maxX),
+      MinY(minY),
+      MaxY(maxY),
+      MinZ(minZ),
+      MaxZ(maxZ),
+      MinM(minM),
       MaxM(maxM) {}
 
 void Envelope::resetExtents(double minX, double maxX, double minY, double maxY, double minZ,

@@ -21,8 +21,8 @@ RibbonPlanner::RibbonPlanner(const RibbonPlanner& other) = default;
 RibbonPlanner& RibbonPlanner::operator=(const RibbonPlanner& other) = default;
 RibbonPlanner::~RibbonPlanner() = default;
 
-void RibbonPlanner::StaticReplan(Planner& hostPlanner, Plan& plan, Target& target,
-                                 bool withFeeder, ProgressFunc progress) {
+void RibbonPlanner::StaticReplan(Planner& hostPlanner, Plan& plan, Target& target, bool withFeeder,
+                                 ProgressFunc progress) {
   RibbonPlanner planner;
   forwardSetting(std::as_const(hostPlanner), planner, ribbon::planner::kSignOffsetListKey);
   forwardSetting(std::as_const(hostPlanner), planner, ribbon::planner::kNeedTargetKey);

@@ -81,8 +81,8 @@ bool appendPreTurnLoop(std::vector<Waypoint>& route, const qel::GeoSpheroid& geo
   const Coordinate p2 = geodesy.getDestination(p1, radius_m, incoming_deg, 0.0);
   const bool turnsClockwise =
       geodesy.checkClockwiseSign(corner.previous, corner.vertex, corner.next) > 0;
-  const double sideStep_deg = turnsClockwise ? incoming_deg + kSideTurn_deg
-                                             : incoming_deg - kSideTurn_deg;
+  const double sideStep_deg =
+      turnsClockwise ? incoming_deg + kSideTurn_deg : incoming_deg - kSideTurn_deg;
   const Coordinate p3 = geodesy.getDestination(p2, 2.0 * radius_m, sideStep_deg, 0.0);
 
   appendActionPoint(route, corner.vertex);

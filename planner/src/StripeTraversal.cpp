@@ -56,8 +56,8 @@ std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
     const std::vector<Coordinate>& stripe = elementAt(stripes.stripeLines, i).vertices();
     const double minTurnAngle_deg = vehicleOf(planner_).minTurnAngle().getAsDouble();
     const double entryOffset_m = target_.lateralEntryOffset().getAsDouble();
-    std::vector<Waypoint> serial = planner_.planSerialRoute(stripe, stripes.orbitRadius_m,
-                                                            entryOffset_m, minTurnAngle_deg);
+    std::vector<Waypoint> serial =
+        planner_.planSerialRoute(stripe, stripes.orbitRadius_m, entryOffset_m, minTurnAngle_deg);
     const int isOdd = isOddStripe(i);
     diagnostics::reportDebug("wp1Size = %d", static_cast<int>(serial.size()));
 
@@ -89,8 +89,8 @@ std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
 // for stripes that lie closer than the vehicle can turn between; its first two points join the
 // route as action points. A stripe of fewer than two points before a corner, or a next stripe
 // of one point, fails with "invalid vector subscript".
-void NormalRoutePlanning::appendCornerRoute(std::vector<Waypoint>& route,
-                                            const StripeSet& stripes, int stripeIndex) {
+void NormalRoutePlanning::appendCornerRoute(std::vector<Waypoint>& route, const StripeSet& stripes,
+                                            int stripeIndex) {
   const CPLString vehicleModel = vehicleOf(planner_).model().getAsString();
   if (skipsTurnManoeuvres(vehicleModel)) return;
   if (target_.routeSpacing().getAsDouble() >= kCornerSpacingFactor * stripes.orbitRadius_m) {

@@ -16,9 +16,10 @@ TEST(DebugLine, SendsTimestampLabelAndBodyAtTheDebugClass) {
     EXPECT_EQ(error.errorClass, CE_Debug);
     EXPECT_EQ(error.number, CPLE_None);
   }
-  EXPECT_EQ(capture.errors()[0].message.size(), 19u + std::string(" [Debug] -> lineCount = 7").size());
-  EXPECT_EQ(capture.bodies(),
-            (std::vector<std::string>{" [Debug] -> lineCount = 7", " [Debug] -> isOdd = 1, tgtJ = -2"}));
+  EXPECT_EQ(capture.errors()[0].message.size(),
+            19u + std::string(" [Debug] -> lineCount = 7").size());
+  EXPECT_EQ(capture.bodies(), (std::vector<std::string>{" [Debug] -> lineCount = 7",
+                                                        " [Debug] -> isOdd = 1, tgtJ = -2"}));
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST(FailureTrap, TurnsEachKindOfExceptionIntoOneLineAndAnEmptyResult) {
 
 TEST(FailureTrap, PassesTheBodysResultThroughSilently) {
   ribbon_test::ErrorCapture capture;
-  const std::vector<double> result = trapFailures(kOperation, [] { return std::vector<double>{3.0}; });
+  const std::vector<double> result =
+      trapFailures(kOperation, [] { return std::vector<double>{3.0}; });
   EXPECT_EQ(result, std::vector<double>{3.0});
   EXPECT_TRUE(capture.errors().empty());
 }
@@ -63,8 +64,8 @@ TEST(FailureTrap, PassesTheBodysResultThroughSilently) {
 TEST(FailureTrap, ANestedFailureIsReportedOnceUnderTheInnerName) {
   ribbon_test::ErrorCapture capture;
   const std::vector<int> outer = trapFailures("outer", [] {
-    const std::vector<int> inner =
-        trapFailures("inner", []() -> std::vector<int> { throw std::length_error("vector too long"); });
+    const std::vector<int> inner = trapFailures(
+        "inner", []() -> std::vector<int> { throw std::length_error("vector too long"); });
     return std::vector<int>{static_cast<int>(inner.size()), 5};
   });
   EXPECT_EQ(outer, (std::vector<int>{0, 5}));

@@ -40,7 +40,8 @@ class TimeZoneScope {
   bool hadZone_ = false;
 };
 
-const std::regex kTimestampLayout(R"(\d{4}/(0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3]):[0-5]\d:[0-5]\d)");
+const std::regex kTimestampLayout(
+    R"(\d{4}/(0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3]):[0-5]\d:[0-5]\d)");
 
 TEST(Timestamp, FormatsAKnownMomentInTheLocalZone) {
   struct Row {

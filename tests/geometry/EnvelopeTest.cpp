@@ -27,7 +27,8 @@ testing::AssertionResult sameBounds(const Envelope& actual, const Envelope& expe
   for (std::size_t i = 0; i < a.size(); ++i) {
     const bool same = (std::isnan(a[i]) && std::isnan(b[i])) || a[i] == b[i];
     if (!same) {
-      return testing::AssertionFailure() << "bound " << i << " is " << a[i] << ", expected " << b[i];
+      return testing::AssertionFailure()
+             << "bound " << i << " is " << a[i] << ", expected " << b[i];
     }
   }
   return testing::AssertionSuccess();
@@ -55,6 +56,7 @@ TEST(Envelope, EdgeCases) {
     Envelope intersected;  // subject.Intersect(other)
   };
   const Envelope empty;
+  // clang-format off
   const Row rows[] = {
       {"default is empty", empty, empty, false, {false, false, false, false}, false, true, empty,
        empty},

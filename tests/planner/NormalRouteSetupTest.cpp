@@ -76,9 +76,9 @@ TEST_F(NormalRouteSetup, ARadarLooksToTheSideOfItsFrameXRotation) {
       {"an optical payload", "KvEO", -15, -400, false, false, -400},
   };
   for (const Row& row : rows) {
-    Target target = ribbon_test::makeTarget(
-        line_, {.stripeCount = 1, .routeSpacing_m = row.spacingBefore_m,
-                .turningRight = row.turningRightBefore});
+    Target target = ribbon_test::makeTarget(line_, {.stripeCount = 1,
+                                                    .routeSpacing_m = row.spacingBefore_m,
+                                                    .turningRight = row.turningRightBefore});
     const ribbon_test::ErrorCapture capture;
     const std::vector<Waypoint> route =
         replan(target, {.model = row.sensorModel, .frameXRotation_deg = row.frameXRotation_deg});
@@ -98,8 +98,7 @@ TEST_F(NormalRouteSetup, APlannerOffsetListIsUsedAsItComes) {
   Target target = ribbon_test::makeTarget(
       line_, {.stripeCount = 5, .routeSpacing_m = 400, .turningRight = true});
   const ribbon_test::ErrorCapture capture;
-  const std::vector<Waypoint> route =
-      replan(target, {.model = "KvSAR", .frameXRotation_deg = -15});
+  const std::vector<Waypoint> route = replan(target, {.model = "KvSAR", .frameXRotation_deg = -15});
 
   const std::vector<int> stripeSizes = ribbon_test::reportedStripeSizes(capture.bodies());
   ASSERT_EQ(stripeSizes, (std::vector<int>{3, 3}));

@@ -209,11 +209,16 @@ TEST_F(SerialRoute, RepeatedVertices) {
       {"2e-12 apart is new", {a, b, shifted(b, 2e-12, 0, 0), c}, "absent", "AAAA"},
       {"z 2e-12 apart is new", {a, b, shifted(b, 0, 2e-12, 0), c}, "absent", "AAAA"},
       {"NaN z and w on both sides are equal",
-       {a, withZW(b, kNaN, kNaN), withZW(b, kNaN, kNaN), c}, "absent", "AAA"},
-      {"NaN z on one side only is new", {a, withZW(b, 0, 1), withZW(b, kNaN, 1), c}, "absent",
+       {a, withZW(b, kNaN, kNaN), withZW(b, kNaN, kNaN), c},
+       "absent",
+       "AAA"},
+      {"NaN z on one side only is new",
+       {a, withZW(b, 0, 1), withZW(b, kNaN, 1), c},
+       "absent",
        "AAAA"},
       {"NaN x makes the vertex new",
-       {a, Coordinate{kNaN, b.y, b.z, b.w}, Coordinate{kNaN, b.y, b.z, b.w}, c}, "absent",
+       {a, Coordinate{kNaN, b.y, b.z, b.w}, Coordinate{kNaN, b.y, b.z, b.w}, c},
+       "absent",
        "AAAA"},
       {"the first and last vertices are always kept", {a, a, c, c}, "absent", "AAA"},
       {"two equal vertices", {a, a}, "absent", "AA"},
@@ -256,16 +261,16 @@ TEST_F(SerialRoute, NonFiniteParametersGiveAnEmptyRouteSilently) {
     double minTurnAngle_deg;
   };
   const Row rows[] = {
-      {"NaN radius", kNaN, 0, 60},          {"infinite radius", kInf, 0, 60},
-      {"NaN entry offset", 100, kNaN, 60},  {"infinite entry offset", 100, -kInf, 60},
-      {"NaN angle limit", 100, 0, kNaN},    {"infinite angle limit", 100, 0, kInf},
+      {"NaN radius", kNaN, 0, 60},         {"infinite radius", kInf, 0, 60},
+      {"NaN entry offset", 100, kNaN, 60}, {"infinite entry offset", 100, -kInf, 60},
+      {"NaN angle limit", 100, 0, kNaN},   {"infinite angle limit", 100, 0, kInf},
   };
   for (const Row& row : rows) {
     const ribbon_test::StreamCapture console(std::cout);
     const ribbon_test::ErrorCapture capture;
-    EXPECT_TRUE(planner_.planSerialRoute(sharp, row.radius_m, row.entryOffset_m,
-                                         row.minTurnAngle_deg)
-                    .empty())
+    EXPECT_TRUE(
+        planner_.planSerialRoute(sharp, row.radius_m, row.entryOffset_m, row.minTurnAngle_deg)
+            .empty())
         << row.name;
     EXPECT_EQ(console.text(), "") << row.name;
     EXPECT_TRUE(capture.errors().empty()) << row.name;

@@ -23,10 +23,11 @@ testing::AssertionResult sameOffsets(const std::vector<double>& actual,
     return testing::AssertionFailure() << "got [ " << shown.str() << "]";
   }
   for (std::size_t i = 0; i < actual.size(); ++i) {
-    const bool same = (std::isnan(actual[i]) && std::isnan(expected[i])) ||
-                      (actual[i] == expected[i] &&
-                       std::signbit(actual[i]) == std::signbit(expected[i]));
-    if (!same) return testing::AssertionFailure() << "entry " << i << " of [ " << shown.str() << "]";
+    const bool same =
+        (std::isnan(actual[i]) && std::isnan(expected[i])) ||
+        (actual[i] == expected[i] && std::signbit(actual[i]) == std::signbit(expected[i]));
+    if (!same)
+      return testing::AssertionFailure() << "entry " << i << " of [ " << shown.str() << "]";
   }
   return testing::AssertionSuccess();
 }
@@ -59,9 +60,9 @@ TEST(SignOffsets, FromStripeCountSpacingAndTurningSide) {
   };
   for (const Row& row : rows) {
     ribbon_test::ObservedPlanner planner;
-    kv::wen::msn::Target target = ribbon_test::makeTarget(
-        {}, {.stripeCount = row.stripeCount, .routeSpacing_m = row.spacing_m,
-             .turningRight = row.turningRight});
+    kv::wen::msn::Target target = ribbon_test::makeTarget({}, {.stripeCount = row.stripeCount,
+                                                               .routeSpacing_m = row.spacing_m,
+                                                               .turningRight = row.turningRight});
     bool flag = row.flagBefore;
     ribbon_test::ErrorCapture capture;
     EXPECT_TRUE(sameOffsets(planner.computerSignOffsetList(target, flag), row.expectedOffsets))
@@ -82,9 +83,8 @@ TEST(SignOffsets, AStripeCountBelowOneIsOneFailureLineAndAnEmptyList) {
       EXPECT_TRUE(planner.computerSignOffsetList(target, flag).empty()) << stripeCount;
       EXPECT_EQ(flag, flagBefore) << stripeCount;
       EXPECT_EQ(capture.bodies(),
-                std::vector<std::string>{
-                    " [Failure] -> stripeCount must greater than 0. in "
-                    "kv::wen::msn::RibbonPlanner::computerSignOffsetList"})
+                std::vector<std::string>{" [Failure] -> stripeCount must greater than 0. in "
+                                         "kv::wen::msn::RibbonPlanner::computerSignOffsetList"})
           << stripeCount;
     }
   }

@@ -67,8 +67,7 @@ TEST_F(StaticReplan, ForwardsTheTwoSettingsTheHostPlannerHasByTheirExactKeys) {
     RibbonPlanner::StaticReplan(host, plan, target, false, {});
 
     const std::vector<std::string> lines = capture.bodies();
-    EXPECT_EQ(countOf(lines, " [Debug] -> lineCount = " + std::to_string(row.expectedStripes)),
-              1)
+    EXPECT_EQ(countOf(lines, " [Debug] -> lineCount = " + std::to_string(row.expectedStripes)), 1)
         << row.name;
     const bool aimed = countOf(lines, " [Debug] -> isOdd = 1, tgtJ = 0") > 0;
     EXPECT_EQ(aimed, row.expectedAiming) << row.name;
@@ -108,11 +107,10 @@ TEST_F(StaticReplan, PassesTheProgressCallbackOnWithoutCallingItItself) {
   kv::wen::msn::Target target = straightTarget();
   std::vector<std::string> messages;
   const ribbon_test::ErrorCapture capture;
-  RibbonPlanner::StaticReplan(host, plan, target, false,
-                              [&](double, const char* message, void*) {
-                                messages.emplace_back(message);
-                                return 1;
-                              });
+  RibbonPlanner::StaticReplan(host, plan, target, false, [&](double, const char* message, void*) {
+    messages.emplace_back(message);
+    return 1;
+  });
   // Only the host's planning frame reports progress: once at the start and once at the end.
   EXPECT_EQ(messages, (std::vector<std::string>{"Planning route", "Route planned"}));
   EXPECT_GT(plan.route().count(), 0);

@@ -187,9 +187,8 @@ TEST_F(StripeTraversal, ACornerRouteOfFewerThanTwoPointsGivesThoseThereAre) {
     std::vector<Coordinate> corner;
     std::size_t expectedTaken;
   };
-  const Row rows[] = {{"none", {}, 0},
-                      {"one", {somewhere}, 1},
-                      {"three", {somewhere, somewhere, somewhere}, 2}};
+  const Row rows[] = {
+      {"none", {}, 0}, {"one", {somewhere}, 1}, {"three", {somewhere, somewhere, somewhere}, 2}};
   for (const Row& row : rows) {
     planner_.cornerReplacement = row.corner;
     Target target = ribbon_test::makeTarget(line_, {.stripeCount = 2, .routeSpacing_m = 150});
@@ -201,8 +200,8 @@ TEST_F(StripeTraversal, ACornerRouteOfFewerThanTwoPointsGivesThoseThereAre) {
 
 TEST_F(StripeTraversal, AHostFailureOnTheWayIsOneLineAndAnEmptyRoute) {
   // The tracker cannot fly a line of one vertex and says so.
-  Target target = ribbon_test::makeTarget({line_.front()},
-                                          {.stripeCount = 2, .routeSpacing_m = 150});
+  Target target =
+      ribbon_test::makeTarget({line_.front()}, {.stripeCount = 2, .routeSpacing_m = 150});
   const ribbon_test::ErrorCapture capture;
   const std::vector<Waypoint> route = replan(target);
   EXPECT_TRUE(route.empty());
@@ -234,9 +233,11 @@ TEST_F(StripeTraversal, TheFollowStepBySettings) {
   for (const Row& row : rows) {
     planner_.followCalls.clear();
     planner_.followRoutine = row.heldBefore;
-    Target target = ribbon_test::makeTarget(
-        line_, {.stripeCount = 2, .routeSpacing_m = 300, .relativeHeight_m = 250,
-                .adaptiveLine = row.adaptiveLine, .adaptiveAltitude = row.adaptiveAltitude});
+    Target target = ribbon_test::makeTarget(line_, {.stripeCount = 2,
+                                                    .routeSpacing_m = 300,
+                                                    .relativeHeight_m = 250,
+                                                    .adaptiveLine = row.adaptiveLine,
+                                                    .adaptiveAltitude = row.adaptiveAltitude});
     const ribbon_test::ErrorCapture capture;
     const std::vector<Waypoint> route = replan(target);
     EXPECT_EQ(route.size(), 6u) << row.name;
@@ -263,9 +264,8 @@ TEST_F(StripeTraversal, TheFollowToleranceIsTheTargetsEpsilonOrThreeMetres) {
     double expectedTolerance_m;
   };
   const Row rows[] = {
-      {"absent", false, 0, 3.0},       {"zero", true, 0.0, 3.0},
-      {"1e-17", true, 1e-17, 3.0},     {"-1e-17", true, -1e-17, 3.0},
-      {"0.5", true, 0.5, 0.5},         {"negative", true, -2.0, -2.0},
+      {"absent", false, 0, 3.0},     {"zero", true, 0.0, 3.0}, {"1e-17", true, 1e-17, 3.0},
+      {"-1e-17", true, -1e-17, 3.0}, {"0.5", true, 0.5, 0.5},  {"negative", true, -2.0, -2.0},
       {"NaN", true, kNaN, kNaN},
   };
   for (const Row& row : rows) {

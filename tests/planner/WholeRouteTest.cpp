@@ -35,8 +35,8 @@ std::vector<Coordinate> coastLine() {
   const nlohmann::json collection = nlohmann::json::parse(file);
   std::vector<Coordinate> line;
   for (const auto& position : collection["features"][0]["geometry"]["coordinates"]) {
-    line.push_back(Coordinate{position[0].get<double>(), position[1].get<double>(), 0.0,
-                              631065600.0});
+    line.push_back(
+        Coordinate{position[0].get<double>(), position[1].get<double>(), 0.0, 631065600.0});
   }
   return line;
 }
@@ -101,9 +101,9 @@ std::vector<std::vector<Coordinate>> trackerStripes(const std::vector<Coordinate
 TEST(WholeRoute, RealisticTargets) {
   const Scenario scenarios[] = {
       {"a bent road of six kilometres, stripes too close to turn between",
-       ribbon_test::lineOfLegs(ribbon_test::origin(),
-                               {{90, 1000}, {45, 800}, {200, 900}, {170, 700}, {90, 1200},
-                                {20, 1000}}),
+       ribbon_test::lineOfLegs(
+           ribbon_test::origin(),
+           {{90, 1000}, {45, 800}, {200, 900}, {170, 700}, {90, 1200}, {20, 1000}}),
        {.model = "KvFixedWing", .orbitRadius_m = 100, .minTurnAngle_deg = 60},
        {.stripeCount = 3, .routeSpacing_m = 150},
        2,
@@ -123,8 +123,8 @@ TEST(WholeRoute, RealisticTargets) {
     ASSERT_EQ(planned.stripeSizes.size(), 3u) << scenario.name;
     ASSERT_TRUE(ribbon_test::allPositionsFinite(planned.waypoints)) << scenario.name;
     ribbon_test::RouteLayout layout;
-    ASSERT_TRUE(ribbon_test::cutRoute(planned.waypoints, planned.stripeSizes,
-                                      scenario.cornerPoints, layout))
+    ASSERT_TRUE(ribbon_test::cutRoute(planned.waypoints, planned.stripeSizes, scenario.cornerPoints,
+                                      layout))
         << scenario.name;
 
     const std::vector<std::vector<Coordinate>> stripeLines =

@@ -26,8 +26,8 @@ class RIBBON_API Envelope {
   Envelope& operator=(const Envelope&) = default;
 
   // Overwrites all eight bounds, in the constructor's order.
-  void resetExtents(double minX, double maxX, double minY, double maxY, double minZ,
-                    double maxZ, double minM, double maxM);
+  void resetExtents(double minX, double maxX, double minY, double maxY, double minZ, double maxZ,
+                    double minM, double maxM);
 
   bool IsInit() const;  // at least one axis is set
   bool isXInit() const;

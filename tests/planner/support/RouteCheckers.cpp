@@ -64,10 +64,11 @@ testing::AssertionResult cutRoute(const std::vector<Waypoint>& route,
   std::size_t next = 0;
   for (std::size_t i = 0; i < stripeSizes.size(); ++i) {
     const auto size = static_cast<std::size_t>(stripeSizes[i]);
-    const std::size_t corner = i + 1 < stripeSizes.size() ? static_cast<std::size_t>(cornerPoints) : 0;
+    const std::size_t corner =
+        i + 1 < stripeSizes.size() ? static_cast<std::size_t>(cornerPoints) : 0;
     if (next + size + corner > route.size()) {
-      return testing::AssertionFailure() << "stripe " << i << " runs past the route's "
-                                         << route.size() << " waypoints";
+      return testing::AssertionFailure()
+             << "stripe " << i << " runs past the route's " << route.size() << " waypoints";
     }
     layout.stripes.emplace_back(route.begin() + static_cast<std::ptrdiff_t>(next),
                                 route.begin() + static_cast<std::ptrdiff_t>(next + size));
@@ -88,8 +89,8 @@ testing::AssertionResult allPositionsFinite(const std::vector<Waypoint>& route) 
   for (std::size_t i = 0; i < route.size(); ++i) {
     const Coordinate position = route[i].position();
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
-      return testing::AssertionFailure() << "waypoint " << i << " is at " << position.x << ", "
-                                         << position.y;
+      return testing::AssertionFailure()
+             << "waypoint " << i << " is at " << position.x << ", " << position.y;
     }
   }
   return testing::AssertionSuccess();
@@ -106,11 +107,11 @@ testing::AssertionResult stripeLiesAtOffset(const std::vector<Waypoint>& stripe,
       return testing::AssertionFailure() << "stripe point " << i << " lies " << nearest.distance_m
                                          << " m from the line, offset " << offset_m << " m";
     }
-    const bool besideOneLeg = !nearest.nearestIsVertex &&
-                              std::fabs(nearest.distance_m - expected_m) <= tolerance_m;
+    const bool besideOneLeg =
+        !nearest.nearestIsVertex && std::fabs(nearest.distance_m - expected_m) <= tolerance_m;
     if (expected_m > tolerance_m && besideOneLeg && nearest.onTheLeft != (offset_m > 0.0)) {
-      return testing::AssertionFailure() << "stripe point " << i << " lies on the wrong side for "
-                                         << offset_m << " m";
+      return testing::AssertionFailure()
+             << "stripe point " << i << " lies on the wrong side for " << offset_m << " m";
     }
   }
   return testing::AssertionSuccess();
@@ -124,8 +125,9 @@ testing::AssertionResult fliesTheStripeLine(const std::vector<Waypoint>& stripe,
     const Coordinate position = stripe[i].position();
     if (next >= stripeLine.size() || position.x != stripeLine[next].x ||
         position.y != stripeLine[next].y) {
-      return testing::AssertionFailure() << "stripe point " << i << " is not vertex " << next
-                                         << " of the " << stripeLine.size() << " of the stripe line";
+      return testing::AssertionFailure()
+             << "stripe point " << i << " is not vertex " << next << " of the " << stripeLine.size()
+             << " of the stripe line";
     }
     ++next;
   }
@@ -151,15 +153,15 @@ testing::AssertionResult loopsExactlyAtSharpBends(const std::vector<Waypoint>& s
                         isRepetitive(stripe[i + 4]);
     bool sharp = false;
     if (j > 0 && j + 1 < vertexAt.size()) {
-      const double included_deg = geodesy.getIncludedAngle(stripe[i].position(),
-                                                           stripe[vertexAt[j - 1]].position(),
-                                                           stripe[vertexAt[j + 1]].position());
+      const double included_deg =
+          geodesy.getIncludedAngle(stripe[i].position(), stripe[vertexAt[j - 1]].position(),
+                                   stripe[vertexAt[j + 1]].position());
       sharp = minTurnAngle_deg > included_deg;
     }
     if (looped != sharp) {
-      return testing::AssertionFailure() << "stripe vertex " << j << " (point " << i << ") is "
-                                         << (sharp ? "sharp" : "not sharp") << " but has "
-                                         << (looped ? "a loop" : "no loop");
+      return testing::AssertionFailure()
+             << "stripe vertex " << j << " (point " << i << ") is "
+             << (sharp ? "sharp" : "not sharp") << " but has " << (looped ? "a loop" : "no loop");
     }
   }
   return testing::AssertionSuccess();
@@ -176,13 +178,13 @@ testing::AssertionResult aimedPointsWalkTheTargetLine(const RouteLayout& layout,
       kv::wen::msn::Actpoint point(waypoint);
       const int index = point.targetPointIndex().getAsGInt32();
       if (index != expected) {
-        return testing::AssertionFailure() << "stripe " << s << " aims at " << index
-                                           << " where the walk is at " << expected;
+        return testing::AssertionFailure()
+               << "stripe " << s << " aims at " << index << " where the walk is at " << expected;
       }
       const Coordinate& aimed = targetLine[static_cast<std::size_t>(index)];
       if (point.targetPoint().getAsDoubles() != std::vector<double>{aimed.x, aimed.y, aimed.z}) {
-        return testing::AssertionFailure() << "stripe " << s << ": target point of index " << index
-                                           << " is not that vertex";
+        return testing::AssertionFailure()
+               << "stripe " << s << ": target point of index " << index << " is not that vertex";
       }
       expected = std::clamp(index + step, 0, last);
     }
@@ -197,9 +199,9 @@ testing::AssertionResult cornersJoinStripeEnds(const RouteLayout& layout) {
     const std::vector<Waypoint>& after = layout.stripes[c + 1];
     const std::vector<Waypoint>& corner = layout.corners[c];
     if (before.size() < 2 || after.size() < 2 || corner.size() != 2) {
-      return testing::AssertionFailure() << "corner " << c << " has " << corner.size()
-                                         << " points between stripes of " << before.size()
-                                         << " and " << after.size();
+      return testing::AssertionFailure()
+             << "corner " << c << " has " << corner.size() << " points between stripes of "
+             << before.size() << " and " << after.size();
     }
     const Coordinate end = before.back().position();
     const double lastLeg_deg = geodesy.getBearing(before[before.size() - 2].position(), end);

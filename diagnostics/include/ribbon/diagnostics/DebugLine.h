@@ -21,8 +21,7 @@ inline constexpr const char* kLinePrefixFormat = "%s [%s] -> ";
 
 template <typename... Args>
 void reportDebug(const char* bodyFormat, Args... args) {
-  static_assert((std::is_same_v<Args, int> && ...),
-                "debug line bodies take plain 32-bit integers");
+  static_assert((std::is_same_v<Args, int> && ...), "debug line bodies take plain 32-bit integers");
   const CPLString label(kDebugClassName + kClassNamePrefixLength);
   const CPLString timestamp = currentTimestamp();
   const CPLString format = CPLString(kLinePrefixFormat) + bodyFormat;

@@ -18,8 +18,7 @@ bool hasFlag(const kv::wen::msn::Waypoint& waypoint, const char* key);
 std::vector<int> reportedStripeSizes(const std::vector<std::string>& lineBodies);
 
 // The positions of the waypoints, in order.
-std::vector<kv::wen::msn::Coordinate> positionsOf(
-    const std::vector<kv::wen::msn::Waypoint>& route);
+std::vector<kv::wen::msn::Coordinate> positionsOf(const std::vector<kv::wen::msn::Waypoint>& route);
 
 // Signed offset in metres of `point` from `from`, to the left (positive) or right of the
 // direction `bearing_deg`, and along it.
