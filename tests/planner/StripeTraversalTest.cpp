@@ -130,6 +130,32 @@ TEST_F(StripeTraversal, EveryPointIsAnActionPointAndOnlyVertexCrossingsAreAimed)
   }
 }
 
+struct NotAStandardException {};
+
+TEST_F(StripeTraversal, AFailedStripeIsReportedOnceAndTheOthersAreFlown) {
+  // A right turn to 30 degrees: the inner stripe gets a loop, whose console trace fails; the
+  // outer stripe is bevelled there and needs no loop.
+  planner_.properties()["signOffsetList"] = std::vector<double>{-300.0, 300.0};
+  Target target = ribbon_test::makeTarget(
+      ribbon_test::lineOfLegs(ribbon_test::origin(), {{90, 2000}, {240, 2000}}));
+  planner_.result() = ribbon_test::makePlan({.orbitRadius_m = kRadius_m});
+  const ribbon_test::ErrorCapture capture;
+  {
+    const ribbon_test::FailingStream<NotAStandardException> console(std::cout);
+    planner_.replan(target, false, {});
+  }
+  EXPECT_EQ(capture.bodies(),
+            (std::vector<std::string>{
+                " [Debug] -> lineCount = 2",
+                " [Fatal] -> Unknown exception in kv::wen::msn::RibbonPlanner::planSerialRoute",
+                " [Debug] -> wp1Size = 0",
+                " [Debug] -> wp1Size = 4",
+                " [Debug] -> tgtJ = 0",
+                " [Debug] -> tgtAll = 3",
+            }));
+  EXPECT_EQ(planner_.result().route().count(), 4);
+}
+
 TEST_F(StripeTraversal, CornersJoinStripesThatLieTooCloseToTurnBetween) {
   const double twiceRadius_m = 2.0 * kRadius_m;
   struct Row {
