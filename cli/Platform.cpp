@@ -13,6 +13,7 @@
 #  endif
 #endif
 
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <vector>
