@@ -5,4 +5,10 @@ if(RIBBON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis sees the sanitizers' instrumentation as uninitialised reads inside the
+  # standard library (std::regex, std::function) and warns falsely; the normal build keeps the
+  # warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
