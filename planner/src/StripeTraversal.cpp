@@ -14,6 +14,8 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace ribbon::planner {
 namespace {
