@@ -41,9 +41,8 @@ AtomicFile::AtomicFile(std::filesystem::path finalPath) : finalPath_(std::move(f
     throw PlanningError(finalPath_.string() + ": cannot write: it is a folder");
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path candidate =
-        folder / ("." + finalPath_.filename().string() + ".tmp-" + randomTag() +
-                  finalPath_.extension().string());
+    std::filesystem::path candidate = folder / ("." + finalPath_.filename().string() + ".tmp-" +
+                                                randomTag() + finalPath_.extension().string());
     if (createExclusively(candidate)) {
       temporaryPath_ = std::move(candidate);
       return;
@@ -69,8 +68,8 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::write(const std::string& content) {
   std::FILE* file = std::fopen(temporaryPath_.string().c_str(), "wb");
-  bool written = file != nullptr &&
-                 std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  bool written =
+      file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
   if (file != nullptr) written = (std::fflush(file) == 0) && written;
   if (file != nullptr) written = (std::fclose(file) == 0) && written;
   if (!written) throw PlanningError(finalPath_.string() + ": cannot write the file");

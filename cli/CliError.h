@@ -8,9 +8,10 @@ namespace ribbon::cli {
 
 // Exit statuses of ribbon-plan.
 enum class ExitStatus : int {
-  planned = 0,         // every requested route was planned and written
-  planningFailed = 1,  // the planner failed or gave an empty route, or an output could not be written
-  badInput = 2,        // bad usage, settings or target file, found before planning
+  planned = 0,  // every requested route was planned and written
+  planningFailed =
+      1,         // the planner failed or gave an empty route, or an output could not be written
+  badInput = 2,  // bad usage, settings or target file, found before planning
 };
 
 // Bad input: the message names the file, feature or key and says what is wrong.

@@ -7,7 +7,9 @@ bool DiagnosticLine::isFailure() const {
          text.find("[Failure]") != std::string::npos || text.find("[Fatal]") != std::string::npos;
 }
 
-DiagnosticsCapture::DiagnosticsCapture() { CPLPushErrorHandlerEx(&DiagnosticsCapture::receive, this); }
+DiagnosticsCapture::DiagnosticsCapture() {
+  CPLPushErrorHandlerEx(&DiagnosticsCapture::receive, this);
+}
 
 DiagnosticsCapture::~DiagnosticsCapture() { CPLPopErrorHandler(); }
 

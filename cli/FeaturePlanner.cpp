@@ -34,8 +34,8 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
 
       const std::vector<std::string> failures = capture.failureLines();
       if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
-      result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
-                                      line.featureId);
+      result.route =
+          makePlannedRoute(plan.route(), target.shape().vertices(), settings, line.featureId);
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;
       result.message = error.what();

@@ -24,10 +24,10 @@ namespace ribbon::cli {
 struct FeatureResult {
   GIntBig featureId = -1;
   ExitStatus status = ExitStatus::planned;
-  std::optional<PlannedRoute> route;         // set when planned
-  std::string message;                       // why it was not planned
-  std::vector<DiagnosticLine> diagnostics;   // every line sent through GDAL while planning
-  std::string consoleTrace;                  // what the plug-in wrote to std::cout
+  std::optional<PlannedRoute> route;        // set when planned
+  std::string message;                      // why it was not planned
+  std::vector<DiagnosticLine> diagnostics;  // every line sent through GDAL while planning
+  std::string consoleTrace;                 // what the plug-in wrote to std::cout
 };
 
 // Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or

@@ -56,8 +56,8 @@ std::string geoJsonText(const PlannedRoute& route) {
     routeLine.push_back(position(point.longitude_deg, point.latitude_deg,
                                  routeHasHeights ? point.height_m : noValue));
   }
-  features.push_back(lineFeature(
-      std::move(routeLine), {{"role", "route"}, {"altitudeFrame", frameName(route.frame)}}));
+  features.push_back(lineFeature(std::move(routeLine),
+                                 {{"role", "route"}, {"altitudeFrame", frameName(route.frame)}}));
   const bool targetHasHeights =
       std::all_of(route.targetLine.begin(), route.targetLine.end(),
                   [](const Coordinate& vertex) { return std::isfinite(vertex.z); });

@@ -15,7 +15,8 @@ constexpr double metresPerDegree = meanEarthRadius_m * std::numbers::pi / 180.0;
 LocalProjection::LocalProjection(double centreLongitude_deg, double centreLatitude_deg)
     : centreLongitude_deg_(centreLongitude_deg),
       centreLatitude_deg_(centreLatitude_deg),
-      metresPerDegreeEast_(metresPerDegree * std::cos(centreLatitude_deg * std::numbers::pi / 180.0)),
+      metresPerDegreeEast_(metresPerDegree *
+                           std::cos(centreLatitude_deg * std::numbers::pi / 180.0)),
       metresPerDegreeNorth_(metresPerDegree) {}
 
 LocalProjection LocalProjection::around(const std::vector<kv::wen::qel::Coordinate>& points) {

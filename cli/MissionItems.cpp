@@ -32,9 +32,12 @@ MissionItem regionOfInterest(const Coordinate& aimed, const PlannedRoute& route)
 
 int missionFrame(AltitudeFrame frame) {
   switch (frame) {
-    case AltitudeFrame::relative: return mavlink::frameGlobalRelativeAlt;
-    case AltitudeFrame::absolute: return mavlink::frameGlobal;
-    case AltitudeFrame::terrain: return mavlink::frameGlobalTerrainAlt;
+    case AltitudeFrame::relative:
+      return mavlink::frameGlobalRelativeAlt;
+    case AltitudeFrame::absolute:
+      return mavlink::frameGlobal;
+    case AltitudeFrame::terrain:
+      return mavlink::frameGlobalTerrainAlt;
   }
   return mavlink::frameGlobalRelativeAlt;
 }
@@ -46,8 +49,8 @@ std::vector<MissionItem> buildMissionItems(const PlannedRoute& route) {
     MissionItem waypoint;
     waypoint.command = mavlink::navWaypoint;
     waypoint.frame = missionFrame(route.frame);
-    waypoint.params = {0.0, 0.0, 0.0, std::nan(""), point.latitude_deg, point.longitude_deg,
-                       point.altitude_m};
+    waypoint.params = {
+        0.0, 0.0, 0.0, std::nan(""), point.latitude_deg, point.longitude_deg, point.altitude_m};
     items.push_back(waypoint);
     if (point.isAimed()) {
       items.push_back(regionOfInterest(*point.targetPoint, route));
@@ -56,8 +59,8 @@ std::vector<MissionItem> buildMissionItems(const PlannedRoute& route) {
   }
   if (anyAimed) {
     MissionItem release;
-    release.command = route.vehicle.firmware == Firmware::ardupilot ? mavlink::doSetRoi
-                                                                    : mavlink::doSetRoiNone;
+    release.command =
+        route.vehicle.firmware == Firmware::ardupilot ? mavlink::doSetRoi : mavlink::doSetRoiNone;
     release.frame = mavlink::frameMission;  // params all 0: for DO_SET_ROI, mode 0 is "none"
     items.push_back(release);
   }

@@ -154,8 +154,8 @@ OGRLayer& createLayer(GDALDataset& dataset, const char* name, OGRwkbGeometryType
 
 void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString& line,
                     const PlannedRoute& route, const OgrWriteSession& session) {
-  OGRLayer& layer = createLayer(dataset, name, line.Is3D() ? wkbLineString25D : wkbLineString,
-                                session);
+  OGRLayer& layer =
+      createLayer(dataset, name, line.Is3D() ? wkbLineString25D : wkbLineString, session);
   addFields(layer, {{"name", OFTString}, {"role", OFTString}, {"altitudeFrame", OFTString}},
             session);
   OGRFeature feature(layer.GetLayerDefn());
@@ -166,11 +166,9 @@ void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString&
   addFeature(layer, feature, session);
 }
 
-void writeLayered(GDALDataset& dataset, const PlannedRoute& route,
-                  const OgrWriteSession& session) {
+void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {
   const bool heights = routeHasHeights(route);
-  OGRLayer& points =
-      createLayer(dataset, "waypoints", heights ? wkbPoint25D : wkbPoint, session);
+  OGRLayer& points = createLayer(dataset, "waypoints", heights ? wkbPoint25D : wkbPoint, session);
   std::vector<FieldSpec> fields = {{"name", OFTString}};
   fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
   addFields(points, fields, session);
@@ -190,8 +188,8 @@ void writeLayered(GDALDataset& dataset, const PlannedRoute& route,
 void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {
   const bool heights = routeHasHeights(route);
   OGRLayer& points = createLayer(dataset, "route_points", wkbPoint, session);
-  std::vector<FieldSpec> fields = {{"route_fid", OFTInteger}, {"name", OFTString},
-                                   {"ele", OFTReal},          {"type", OFTString}};
+  std::vector<FieldSpec> fields = {
+      {"route_fid", OFTInteger}, {"name", OFTString}, {"ele", OFTReal}, {"type", OFTString}};
   fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
   addFields(points, fields, session);
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
@@ -220,9 +218,16 @@ void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSes
 GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
   const char* names[2] = {nullptr, nullptr};
   switch (format) {
-    case OgrFormat::kml: names[0] = "LIBKML"; names[1] = "KML"; break;
-    case OgrFormat::gpx: names[0] = "GPX"; break;
-    case OgrFormat::geoPackage: names[0] = "GPKG"; break;
+    case OgrFormat::kml:
+      names[0] = "LIBKML";
+      names[1] = "KML";
+      break;
+    case OgrFormat::gpx:
+      names[0] = "GPX";
+      break;
+    case OgrFormat::geoPackage:
+      names[0] = "GPKG";
+      break;
   }
   for (const char* name : names) {
     if (name == nullptr) continue;

@@ -15,8 +15,8 @@ namespace ribbon::cli {
 
 enum class OgrFormat { kml, gpx, geoPackage };
 
-// Creates `path` in `format`, replacing what is there (an AtomicFile's empty placeholder). PlanningError with GDAL's reason when the
-// driver cannot write it.
+// Creates `path` in `format`, replacing what is there (an AtomicFile's empty placeholder).
+// PlanningError with GDAL's reason when the driver cannot write it.
 void writeOgrFile(const PlannedRoute& route, const std::filesystem::path& path, OgrFormat format);
 
 }  // namespace ribbon::cli

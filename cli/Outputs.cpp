@@ -37,12 +37,24 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
 void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
            const std::string& title) {
   switch (format) {
-    case OutputFormat::geoJson: file.write(geoJsonText(route)); break;
-    case OutputFormat::qgcPlan: file.write(qgcPlanText(route)); break;
-    case OutputFormat::waypoints: file.write(waypointsText(route)); break;
-    case OutputFormat::svg: file.write(svgText(route, title)); break;
-    case OutputFormat::kml: writeOgrFile(route, file.temporaryPath(), OgrFormat::kml); break;
-    case OutputFormat::gpx: writeOgrFile(route, file.temporaryPath(), OgrFormat::gpx); break;
+    case OutputFormat::geoJson:
+      file.write(geoJsonText(route));
+      break;
+    case OutputFormat::qgcPlan:
+      file.write(qgcPlanText(route));
+      break;
+    case OutputFormat::waypoints:
+      file.write(waypointsText(route));
+      break;
+    case OutputFormat::svg:
+      file.write(svgText(route, title));
+      break;
+    case OutputFormat::kml:
+      writeOgrFile(route, file.temporaryPath(), OgrFormat::kml);
+      break;
+    case OutputFormat::gpx:
+      writeOgrFile(route, file.temporaryPath(), OgrFormat::gpx);
+      break;
     case OutputFormat::geoPackage:
       writeOgrFile(route, file.temporaryPath(), OgrFormat::geoPackage);
       break;

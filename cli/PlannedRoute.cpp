@@ -10,8 +10,7 @@
 namespace ribbon::cli {
 namespace {
 
-const kv::wen::qel::Property* findProperty(const kv::wen::qel::PropertyMap& map,
-                                           const char* key) {
+const kv::wen::qel::Property* findProperty(const kv::wen::qel::PropertyMap& map, const char* key) {
   auto found = map.find(key);
   return found == map.end() || found->second.isEmpty() ? nullptr : &found->second;
 }
@@ -124,19 +123,26 @@ Coordinate homeOf(const PlannedRoute& route, const Settings& settings) {
 
 const char* kindName(WaypointKind kind) {
   switch (kind) {
-    case WaypointKind::preturn: return "preturn";
-    case WaypointKind::repeat: return "repeat";
-    case WaypointKind::action: return "action";
-    case WaypointKind::waypoint: return "waypoint";
+    case WaypointKind::preturn:
+      return "preturn";
+    case WaypointKind::repeat:
+      return "repeat";
+    case WaypointKind::action:
+      return "action";
+    case WaypointKind::waypoint:
+      return "waypoint";
   }
   return "waypoint";
 }
 
 const char* frameName(AltitudeFrame frame) {
   switch (frame) {
-    case AltitudeFrame::relative: return "relative";
-    case AltitudeFrame::absolute: return "absolute";
-    case AltitudeFrame::terrain: return "terrain";
+    case AltitudeFrame::relative:
+      return "relative";
+    case AltitudeFrame::absolute:
+      return "absolute";
+    case AltitudeFrame::terrain:
+      return "terrain";
   }
   return "relative";
 }
@@ -152,9 +158,8 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);
-  planned.stripeCount =
-      assignStripes(planned.waypoints, planned.targetLine, settings.plannedStripeCount(),
-                    settings.stripeSeparation_m());
+  planned.stripeCount = assignStripes(planned.waypoints, planned.targetLine,
+                                      settings.plannedStripeCount(), settings.stripeSeparation_m());
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();

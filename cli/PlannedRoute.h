@@ -62,8 +62,8 @@ struct PlannedRoute {
   std::vector<RouteWaypoint> waypoints;
   std::vector<Coordinate> targetLine;  // the target after planning (the planner may reverse it)
   AltitudeFrame frame = AltitudeFrame::relative;
-  Coordinate home;        // take-off point: longitude, latitude, altitude above sea level or NaN
-  int stripeCount = 0;    // number of stripes found along the route
+  Coordinate home;      // take-off point: longitude, latitude, altitude above sea level or NaN
+  int stripeCount = 0;  // number of stripes found along the route
   GIntBig featureId = -1;
   MissionVehicle vehicle;
 };

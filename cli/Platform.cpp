@@ -3,14 +3,14 @@
 #include "CliError.h"
 
 #if defined(_WIN32)
-#  include <io.h>
-#  include <windows.h>
+#include <io.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
-#  include <unistd.h>
-#  if defined(__APPLE__)
-#    include <mach-o/dyld.h>
-#  endif
+#include <dlfcn.h>
+#include <unistd.h>
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
 #endif
 
 #include <cstdint>
@@ -39,14 +39,15 @@ std::filesystem::path runningProgram() {
   std::vector<wchar_t> buffer(32768);
   const DWORD length =
       GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  return length == 0 ? std::filesystem::path() : std::filesystem::path(std::wstring(buffer.data(), length));
+  return length == 0 ? std::filesystem::path()
+                     : std::filesystem::path(std::wstring(buffer.data(), length));
 }
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 #else
 
-#  if defined(__APPLE__)
+#if defined(__APPLE__)
 const char* pluginFileName() { return "libribbon.dylib"; }
 
 std::filesystem::path runningProgram() {
@@ -55,7 +56,7 @@ std::filesystem::path runningProgram() {
   if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
   return std::filesystem::weakly_canonical(buffer.data());
 }
-#  else
+#else
 const char* pluginFileName() { return "libribbon.so"; }
 
 std::filesystem::path runningProgram() {
@@ -63,7 +64,7 @@ std::filesystem::path runningProgram() {
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : program;
 }
-#  endif
+#endif
 
 void* libraryEntry(const std::filesystem::path& path, const std::string& entryName) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

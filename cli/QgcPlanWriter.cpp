@@ -39,13 +39,13 @@ std::string qgcPlanText(const PlannedRoute& route) {
       {"plannedHomePosition",
        json::array({route.home.y, route.home.x, numberOrNull(route.home.z)})},
       {"items", std::move(items)}};
-  const json plan = {{"fileType", "Plan"},
-                     {"version", 1},
-                     {"groundStation", "QGroundControl"},
-                     {"mission", mission},
-                     {"geoFence", {{"version", 2}, {"polygons", json::array()},
-                                   {"circles", json::array()}}},
-                     {"rallyPoints", {{"version", 2}, {"points", json::array()}}}};
+  const json plan = {
+      {"fileType", "Plan"},
+      {"version", 1},
+      {"groundStation", "QGroundControl"},
+      {"mission", mission},
+      {"geoFence", {{"version", 2}, {"polygons", json::array()}, {"circles", json::array()}}},
+      {"rallyPoints", {{"version", 2}, {"points", json::array()}}}};
   return plan.dump(4) + "\n";
 }
 

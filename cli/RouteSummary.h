@@ -10,11 +10,11 @@ namespace ribbon::cli {
 struct RouteSummary {
   int stripes = 0;
   int waypoints = 0;
-  int preturnLoops = 0;  // runs of consecutive pre-turn points: one loop each
-  int cornerRoutes = 0;  // runs of plain waypoints between two stripes
-  int aimedPoints = 0;   // points that aim the payload at a target point
-  double length_m = 0.0;        // geodesic length on WGS84 through all waypoints
-  double flightTime_s = 0.0;    // length at the cruise speed
+  int preturnLoops = 0;       // runs of consecutive pre-turn points: one loop each
+  int cornerRoutes = 0;       // runs of plain waypoints between two stripes
+  int aimedPoints = 0;        // points that aim the payload at a target point
+  double length_m = 0.0;      // geodesic length on WGS84 through all waypoints
+  double flightTime_s = 0.0;  // length at the cruise speed
   AltitudeFrame frame = AltitudeFrame::relative;
   // A relative route whose heights are the target line's own, passed through by the planner
   // when no following ran.

@@ -54,35 +54,137 @@ constexpr double kMaxDistance_m = 1.0e6;
 
 // The whole schema: one row per key, giving its check and where it goes.
 const std::vector<KeySpec>& schema() {
+  // clang-format off: one row per key reads best as a table.
   static const std::vector<KeySpec> rows = {
-      {"vehicle", "model", Kind::text, Destination::vehicle},
-      {"vehicle", "orbitRadius", Kind::real, Destination::vehicle, true, 0.0, 1.0e5, true},
-      {"vehicle", "minTurnAngle", Kind::real, Destination::vehicle, false, 0.0, 180.0},
-      {"vehicle", "cruiseSpeed", Kind::real, Destination::vehicle, true, 0.0, 1000.0, true},
-      {"vehicle", "type", Kind::choice, Destination::toolOnly, false, 0, 0, false, false,
-       {"fixedWing", "multirotor"}},
-      {"vehicle", "firmware", Kind::choice, Destination::toolOnly, false, 0, 0, false, false,
-       {"px4", "ardupilot"}},
-      {"payload", "model", Kind::text, Destination::payload},
-      {"payload", "fov", Kind::real, Destination::payload, false, 0.0, 180.0, true},
-      {"payload", "frameXRotation", Kind::real, Destination::payload, false, -180.0, 180.0},
-      {"payload", "frameYRotation", Kind::real, Destination::payload, false, -180.0, 180.0},
-      {"target", "stripeCount", Kind::integer, Destination::target, true, 1, 10000},
-      {"target", "routeSpacing", Kind::real, Destination::target, true, -kMaxDistance_m,
-       kMaxDistance_m, false, true},
-      {"target", "isTurningRight", Kind::boolean, Destination::target},
-      {"target", "lateralEntryOffset", Kind::real, Destination::target, false, -kMaxDistance_m,
-       kMaxDistance_m},
-      {"target", "relativeHeight", Kind::real, Destination::target, true, 0.0, 50000.0},
-      {"target", "adaptiveLine", Kind::switchFlag, Destination::target, false, 0, 1},
-      {"target", "adaptiveAltitude", Kind::switchFlag, Destination::target, false, 0, 1},
-      {"target", "epsilon", Kind::real, Destination::target, false, 0.0, 10000.0},
-      {"planner", "needTarget", Kind::boolean, Destination::hostPlanner},
-      {"planner", "signOffsetList", Kind::realList, Destination::hostPlanner, false,
-       -kMaxDistance_m, kMaxDistance_m},
-      {"plan", "elevationModel", Kind::rasterPath, Destination::plan},
-      {"plan", "homePosition", Kind::position, Destination::plan},
+      {.section = "vehicle",
+       .key = "model",
+       .kind = Kind::text,
+       .destination = Destination::vehicle},
+      {.section = "vehicle",
+       .key = "orbitRadius",
+       .kind = Kind::real,
+       .destination = Destination::vehicle,
+       .required = true,
+       .min = 0.0,
+       .max = 1.0e5,
+       .minExclusive = true},
+      {.section = "vehicle",
+       .key = "minTurnAngle",
+       .kind = Kind::real,
+       .destination = Destination::vehicle,
+       .min = 0.0,
+       .max = 180.0},
+      {.section = "vehicle",
+       .key = "cruiseSpeed",
+       .kind = Kind::real,
+       .destination = Destination::vehicle,
+       .required = true,
+       .min = 0.0,
+       .max = 1000.0,
+       .minExclusive = true},
+      {.section = "vehicle",
+       .key = "type",
+       .kind = Kind::choice,
+       .destination = Destination::toolOnly,
+       .choices = {"fixedWing", "multirotor"}},
+      {.section = "vehicle",
+       .key = "firmware",
+       .kind = Kind::choice,
+       .destination = Destination::toolOnly,
+       .choices = {"px4", "ardupilot"}},
+      {.section = "payload",
+       .key = "model",
+       .kind = Kind::text,
+       .destination = Destination::payload},
+      {.section = "payload",
+       .key = "fov",
+       .kind = Kind::real,
+       .destination = Destination::payload,
+       .min = 0.0,
+       .max = 180.0,
+       .minExclusive = true},
+      {.section = "payload",
+       .key = "frameXRotation",
+       .kind = Kind::real,
+       .destination = Destination::payload,
+       .min = -180.0,
+       .max = 180.0},
+      {.section = "payload",
+       .key = "frameYRotation",
+       .kind = Kind::real,
+       .destination = Destination::payload,
+       .min = -180.0,
+       .max = 180.0},
+      {.section = "target",
+       .key = "stripeCount",
+       .kind = Kind::integer,
+       .destination = Destination::target,
+       .required = true,
+       .min = 1,
+       .max = 10000},
+      {.section = "target",
+       .key = "routeSpacing",
+       .kind = Kind::real,
+       .destination = Destination::target,
+       .required = true,
+       .min = -kMaxDistance_m,
+       .max = kMaxDistance_m,
+       .nonZero = true},
+      {.section = "target",
+       .key = "isTurningRight",
+       .kind = Kind::boolean,
+       .destination = Destination::target},
+      {.section = "target",
+       .key = "lateralEntryOffset",
+       .kind = Kind::real,
+       .destination = Destination::target,
+       .min = -kMaxDistance_m,
+       .max = kMaxDistance_m},
+      {.section = "target",
+       .key = "relativeHeight",
+       .kind = Kind::real,
+       .destination = Destination::target,
+       .required = true,
+       .min = 0.0,
+       .max = 50000.0},
+      {.section = "target",
+       .key = "adaptiveLine",
+       .kind = Kind::switchFlag,
+       .destination = Destination::target,
+       .min = 0,
+       .max = 1},
+      {.section = "target",
+       .key = "adaptiveAltitude",
+       .kind = Kind::switchFlag,
+       .destination = Destination::target,
+       .min = 0,
+       .max = 1},
+      {.section = "target",
+       .key = "epsilon",
+       .kind = Kind::real,
+       .destination = Destination::target,
+       .min = 0.0,
+       .max = 10000.0},
+      {.section = "planner",
+       .key = "needTarget",
+       .kind = Kind::boolean,
+       .destination = Destination::hostPlanner},
+      {.section = "planner",
+       .key = "signOffsetList",
+       .kind = Kind::realList,
+       .destination = Destination::hostPlanner,
+       .min = -kMaxDistance_m,
+       .max = kMaxDistance_m},
+      {.section = "plan",
+       .key = "elevationModel",
+       .kind = Kind::rasterPath,
+       .destination = Destination::plan},
+      {.section = "plan",
+       .key = "homePosition",
+       .kind = Kind::position,
+       .destination = Destination::plan},
   };
+  // clang-format on
   return rows;
 }
 
@@ -91,8 +193,7 @@ std::string qualifiedName(const KeySpec& spec) {
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -121,8 +222,9 @@ std::string describeRange(const KeySpec& spec) {
            formatNumber(spec.min) + (spec.minExclusive ? " up to " : " to ") +
            formatNumber(spec.max);
   }
-  if (lower) return std::string("a number ") + (spec.minExclusive ? "above " : "from ") +
-                    formatNumber(spec.min);
+  if (lower)
+    return std::string("a number ") + (spec.minExclusive ? "above " : "from ") +
+           formatNumber(spec.min);
   return "a finite number";
 }
 
@@ -173,8 +275,7 @@ double checkedNumber(const KeySpec& spec, const json& value, const Origins& orig
 }
 
 std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& text,
-                                     const std::filesystem::path& folder,
-                                     const Origins& origins) {
+                                     const std::filesystem::path& folder, const Origins& origins) {
   const std::string key = qualifiedName(spec);
   if (text.empty()) reject(origins, key, "must be the path of an elevation raster, got \"\"");
   std::filesystem::path path(text);
@@ -188,13 +289,14 @@ std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& tex
   GDALDatasetH dataset = nullptr;
   {
     DiagnosticsCapture capture;
-    dataset = GDALOpenEx(path.string().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
-                         nullptr, nullptr);
+    dataset = GDALOpenEx(path.string().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
+                         nullptr);
     reason = capture.lastProblem();
   }
   if (dataset == nullptr) {
-    reject(origins, key,
-           path.string() + " is not a raster GDAL can open" + (reason.empty() ? "" : ": " + reason));
+    reject(
+        origins, key,
+        path.string() + " is not a raster GDAL can open" + (reason.empty() ? "" : ": " + reason));
   }
   const bool hasBand = GDALGetRasterCount(dataset) >= 1;
   GDALClose(dataset);
@@ -234,14 +336,13 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
       return value.get<std::int64_t>();
     case Kind::realList: {
       if (!value.is_array() || value.empty() || value.size() > 10000) {
-        reject(origins, key,
-               "must be a list of 1 to 10000 numbers, got " + describeJson(value));
+        reject(origins, key, "must be a list of 1 to 10000 numbers, got " + describeJson(value));
       }
       std::vector<double> numbers;
       for (const json& entry : value) {
         if (!entry.is_number() || !inRange(spec, entry.get<double>())) {
-          reject(origins, key, "every entry must be " + describeRange(spec) + ", got " +
-                                   describeJson(entry));
+          reject(origins, key,
+                 "every entry must be " + describeRange(spec) + ", got " + describeJson(entry));
         }
         numbers.push_back(entry.get<double>());
       }
@@ -252,10 +353,12 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
           !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
         reject(origins, key,
                "must be [longitude, latitude] or [longitude, latitude, height] in degrees and "
-               "metres, got " + describeJson(value));
+               "metres, got " +
+                   describeJson(value));
       }
       std::vector<double> position = value.get<std::vector<double>>();
-      if (!std::all_of(position.begin(), position.end(), [](double v) { return std::isfinite(v); }) ||
+      if (!std::all_of(position.begin(), position.end(),
+                       [](double v) { return std::isfinite(v); }) ||
           std::abs(position[0]) > 180.0 || std::abs(position[1]) > 90.0) {
         reject(origins, key,
                "longitude must be within [-180, 180] and latitude within [-90, 90], got " +
@@ -394,16 +497,16 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
   Origins origins(sourceName);
   json document = parseDocument(text, sourceName);
   if (!document.is_object()) {
-    throw InputError(sourceName + ": the settings must be a JSON object with the sections "
+    throw InputError(sourceName +
+                     ": the settings must be a JSON object with the sections "
                      "vehicle, payload, target, planner and plan");
   }
   for (const std::string& override : overrides) applyOverride(document, override, origins);
 
   Settings settings;
   for (const auto& [section, keys] : document.items()) {
-    const bool knownSection = std::any_of(schema().begin(), schema().end(), [&](const KeySpec& s) {
-      return section == s.section;
-    });
+    const bool knownSection = std::any_of(schema().begin(), schema().end(),
+                                          [&](const KeySpec& s) { return section == s.section; });
     if (!knownSection) {
       throw InputError(sourceName + ": unknown section \"" + section +
                        "\" (the sections are vehicle, payload, target, planner and plan)");
@@ -437,12 +540,23 @@ void Settings::applyTo(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Plan& p
     if (value == nullptr) continue;
     const CPLString key(spec.key);
     switch (spec.destination) {
-      case Destination::vehicle: assign(vehicle.properties()[key], *value); break;
-      case Destination::payload: assign(payload.properties()[key], *value); break;
-      case Destination::target: assign(target.properties()[key], *value); break;
-      case Destination::hostPlanner: assign(hostPlanner.properties()[key], *value); break;
-      case Destination::plan: assign(plan.properties()[key], *value); break;
-      case Destination::toolOnly: break;
+      case Destination::vehicle:
+        assign(vehicle.properties()[key], *value);
+        break;
+      case Destination::payload:
+        assign(payload.properties()[key], *value);
+        break;
+      case Destination::target:
+        assign(target.properties()[key], *value);
+        break;
+      case Destination::hostPlanner:
+        assign(hostPlanner.properties()[key], *value);
+        break;
+      case Destination::plan:
+        assign(plan.properties()[key], *value);
+        break;
+      case Destination::toolOnly:
+        break;
     }
   }
 }
@@ -477,7 +591,7 @@ VehicleType Settings::vehicleType() const {
 Firmware Settings::firmware() const {
   const Value* value = find("vehicle.firmware");
   return value != nullptr && std::get<std::string>(*value) == "ardupilot" ? Firmware::ardupilot
-                                                                         : Firmware::px4;
+                                                                          : Firmware::px4;
 }
 
 std::optional<kv::wen::qel::Coordinate> Settings::homePosition() const {

@@ -18,8 +18,8 @@ constexpr double minMapWidth_px = 520.0;
 constexpr double legendWidth_px = 260.0;
 constexpr double margin_px = 50.0;
 
-constexpr std::array<const char*, 8> stripeColours = {
-    "#1f77b4", "#2ca02c", "#9467bd", "#d62728", "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
+constexpr std::array<const char*, 8> stripeColours = {"#1f77b4", "#2ca02c", "#9467bd", "#d62728",
+                                                      "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
 
 const char* stripeColour(int stripe) {
   return stripeColours[static_cast<std::size_t>(stripe) % stripeColours.size()];
@@ -29,11 +29,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -175,8 +184,8 @@ void drawRoute(std::ostringstream& svg, const PlannedRoute& route, const Canvas&
   }
   svg << "</g>\n";
   for (int stripe = 0; stripe < route.stripeCount; ++stripe) {
-    svg << "<g class=\"stripe\" data-stripe=\"" << stripe << "\" stroke=\""
-        << stripeColour(stripe) << "\" fill=\"" << stripeColour(stripe) << "\">\n";
+    svg << "<g class=\"stripe\" data-stripe=\"" << stripe << "\" stroke=\"" << stripeColour(stripe)
+        << "\" fill=\"" << stripeColour(stripe) << "\">\n";
     std::size_t i = 0;
     while (i < points.size()) {
       if (points[i].stripe != stripe) {
@@ -265,19 +274,19 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
       << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
       << "\" rx=\"6\"/>\n";
   for (const std::string& line : wrapped(title, 28)) {
-    svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
-        << escaped(line) << "</text>\n";
+    svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">" << escaped(line)
+        << "</text>\n";
     y += 20.0;
   }
   y += 8.0;
   const auto entry = [&](const std::string& symbol, const std::string& label) {
-    svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">"
-        << escaped(label) << "</text>\n";
+    svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">" << escaped(label)
+        << "</text>\n";
     y += 22.0;
   };
   const auto swatch = [&](const std::string& cssClass, const std::string& stroke) {
-    return "<line class=\"" + cssClass + "\" x1=\"" + px(x + 5) + "\" y1=\"" + px(y) +
-           "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"" + stroke + "/>";
+    return "<line class=\"" + cssClass + "\" x1=\"" + px(x + 5) + "\" y1=\"" + px(y) + "\" x2=\"" +
+           px(x + 35) + "\" y2=\"" + px(y) + "\"" + stroke + "/>";
   };
   entry(swatch("target", ""), "target line");
   const int shown = std::min(route.stripeCount, 7);
@@ -294,8 +303,8 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
         "corner-route point");
   entry("<circle class=\"preturn\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"3\"/>",
         "pre-turn loop point");
-  entry("<line class=\"aim\" style=\"stroke-opacity:0.8\" x1=\"" + px(x + 5) + "\" y1=\"" +
-            px(y) + "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"/>",
+  entry("<line class=\"aim\" style=\"stroke-opacity:0.8\" x1=\"" + px(x + 5) + "\" y1=\"" + px(y) +
+            "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"/>",
         "aim line (to target point)");
   entry("<circle class=\"start\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"6\"/>",
         "start");
@@ -310,8 +319,8 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
       std::string("altitude frame: ") + frameName(summary.frame),
   };
   for (const std::string& line : figures) {
-    svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
-        << escaped(line) << "</text>\n";
+    svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">" << escaped(line)
+        << "</text>\n";
     y += 18.0;
   }
   svg << "</g>\n";
@@ -325,8 +334,8 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\""
-      << px(canvas.height_px()) << "\" viewBox=\"0 0 " << px(width) << ' '
-      << px(canvas.height_px()) << "\">\n"
+      << px(canvas.height_px()) << "\" viewBox=\"0 0 " << px(width) << ' ' << px(canvas.height_px())
+      << "\">\n"
       << "<title>" << escaped(title) << "</title>\n"
       << style() << "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" << px(width)
       << "\" height=\"" << px(canvas.height_px()) << "\"/>\n";

@@ -30,9 +30,7 @@ std::string formatNumber(double value) {
   return out.str();
 }
 
-bool isRealFile(const std::filesystem::path& file) {
-  return file.string().rfind("/vsi", 0) != 0;
-}
+bool isRealFile(const std::filesystem::path& file) { return file.string().rfind("/vsi", 0) != 0; }
 
 DatasetPtr openVector(const std::filesystem::path& file) {
   std::error_code error;
@@ -94,9 +92,8 @@ class LayerReader {
     if (geometry == nullptr || geometry->IsEmpty()) {
       throw InputError(name + ": the feature has no geometry");
     }
-    std::unique_ptr<OGRGeometry> linear(geometry->hasCurveGeometry(TRUE)
-                                            ? geometry->getLinearGeometry()
-                                            : geometry->clone());
+    std::unique_ptr<OGRGeometry> linear(
+        geometry->hasCurveGeometry(TRUE) ? geometry->getLinearGeometry() : geometry->clone());
     const OGRLineString* line = singleLine(*linear, name);
     TargetLine target;
     target.featureId = feature.GetFID();
@@ -147,7 +144,8 @@ class LayerReader {
       }
       return polygon->getExteriorRing();
     }
-    throw InputError(name + ": a " + std::string(OGRGeometryTypeToName(geometry.getGeometryType())) +
+    throw InputError(name + ": a " +
+                     std::string(OGRGeometryTypeToName(geometry.getGeometryType())) +
                      " is not a line");
   }
 
@@ -165,9 +163,9 @@ class LayerReader {
     transformation_.reset(OGRCreateCoordinateTransformation(&sourceTraditional, &wgs84));
     if (!transformation_) {
       const char* sourceName = source->GetName();
-      throw InputError(file_.string() + ": layer " + layer_.GetName() +
-                       ": cannot reproject from " + (sourceName != nullptr ? sourceName : "its SRS") +
-                       " to WGS84" + (capture.lastProblem().empty() ? "" : ": " + capture.lastProblem()));
+      throw InputError(file_.string() + ": layer " + layer_.GetName() + ": cannot reproject from " +
+                       (sourceName != nullptr ? sourceName : "its SRS") + " to WGS84" +
+                       (capture.lastProblem().empty() ? "" : ": " + capture.lastProblem()));
     }
   }
 
@@ -202,8 +200,7 @@ class LayerReader {
         throw InputError(where + " has a non-finite coordinate");
       }
       if (std::abs(v.x) > 180.0) {
-        throw InputError(where + " has longitude " + formatNumber(v.x) +
-                         ", outside [-180, 180]");
+        throw InputError(where + " has longitude " + formatNumber(v.x) + ", outside [-180, 180]");
       }
       if (std::abs(v.y) > 90.0) {
         throw InputError(where + " has latitude " + formatNumber(v.y) + ", outside [-90, 90]");
@@ -225,14 +222,13 @@ class LayerReader {
 OGRLayer& namedLayer(GDALDataset& dataset, const std::filesystem::path& file,
                      const std::string& wanted) {
   if (OGRLayer* layer = dataset.GetLayerByName(wanted.c_str())) return *layer;
-  const bool isIndex = !wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool isIndex = !wanted.empty() && std::all_of(wanted.begin(), wanted.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
   if (isIndex && wanted.size() < 6 && std::stoi(wanted) < dataset.GetLayerCount()) {
     return *dataset.GetLayer(std::stoi(wanted));
   }
-  throw InputError(file.string() + ": no layer \"" + wanted + "\" (layers: " +
-                   layerNames(dataset) + ")");
+  throw InputError(file.string() + ": no layer \"" + wanted + "\" (layers: " + layerNames(dataset) +
+                   ")");
 }
 
 bool holdsLineFeature(OGRLayer& layer) {
@@ -249,8 +245,8 @@ OGRLayer& chosenLayer(GDALDataset& dataset, const std::filesystem::path& file,
   for (int i = 0; i < dataset.GetLayerCount(); ++i) {
     if (holdsLineFeature(*dataset.GetLayer(i))) return *dataset.GetLayer(i);
   }
-  throw InputError(file.string() + ": no line feature in the file (layers: " +
-                   layerNames(dataset) + ")");
+  throw InputError(file.string() + ": no line feature in the file (layers: " + layerNames(dataset) +
+                   ")");
 }
 
 }  // namespace
@@ -269,10 +265,11 @@ TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelecti
     if (!isLineLike(feature->GetGeometryRef())) {
       const OGRGeometry* geometry = feature->GetGeometryRef();
       throw InputError(reader.featureName(*selection.featureId) + ": " +
-                       (geometry == nullptr ? std::string("the feature has no geometry")
-                                            : "a " + std::string(OGRGeometryTypeToName(
-                                                         geometry->getGeometryType())) +
-                                                  " is not a line"));
+                       (geometry == nullptr
+                            ? std::string("the feature has no geometry")
+                            : "a " +
+                                  std::string(OGRGeometryTypeToName(geometry->getGeometryType())) +
+                                  " is not a line"));
     }
     CandidateLine candidate = reader.candidate(*feature);
     if (!candidate.line) throw InputError(candidate.problem);

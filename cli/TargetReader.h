@@ -19,7 +19,8 @@
 namespace ribbon::cli {
 
 struct TargetLine {
-  std::vector<kv::wen::qel::Coordinate> vertices;  // x longitude, y latitude (degrees), z metres or NaN
+  std::vector<kv::wen::qel::Coordinate>
+      vertices;  // x longitude, y latitude (degrees), z metres or NaN
   GIntBig featureId = -1;
   std::string layerName;
 };

@@ -79,7 +79,8 @@ std::string failureText(const FeatureResult& result, const std::string& where) {
 }
 
 std::string summaryTitle(const Options& options, const PlannedRoute& route) {
-  std::string title = "ribbon route over " + std::filesystem::path(options.target).filename().string();
+  std::string title =
+      "ribbon route over " + std::filesystem::path(options.target).filename().string();
   if (options.all) title += ", feature " + std::to_string(route.featureId);
   return title;
 }
@@ -133,7 +134,8 @@ int planAll(const Options& options, const Settings& settings,
       }
       result = planFeature(driver, settings, *candidate.line);
       if (options.verbose) {
-        progress.print(diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
+        progress.print(
+            diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
       }
       if (result.status == ExitStatus::planned) {
         try {

@@ -15,8 +15,9 @@ class AtomicFileTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("ribbon-atomic-test-" + std::to_string(std::hash<std::string>()(
-                                           testing::UnitTest::GetInstance()->current_test_info()->name())));
+              ("ribbon-atomic-test-" +
+               std::to_string(std::hash<std::string>()(
+                   testing::UnitTest::GetInstance()->current_test_info()->name())));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }

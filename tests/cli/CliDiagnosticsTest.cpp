@@ -75,10 +75,10 @@ TEST(RibbonPlanAll, PlansEveryLineFeatureIntoItsOwnFiles) {
 
 TEST(RibbonPlanAll, ExitsZeroWhenEveryFeaturePlanned) {
   ScratchFolder folder;
-  const ToolResult run = runRibbonPlan(
-      {example("drone-road.geojson").string(), "-s", example("small-drone.json").string(),
-       "--all", "-o", "route.plan"},
-      folder.path());
+  const ToolResult run =
+      runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                     example("small-drone.json").string(), "--all", "-o", "route.plan"},
+                    folder.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder / "route.1.plan"));
 }

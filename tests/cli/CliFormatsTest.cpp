@@ -37,8 +37,8 @@ testing::AssertionResult isWellFormedRoute(const json& route) {
     }
   }
   if (features.size() != seq + 2) {
-    return testing::AssertionFailure() << "expected 2 lines after " << seq << " points, got "
-                                       << features.size() - seq;
+    return testing::AssertionFailure()
+           << "expected 2 lines after " << seq << " points, got " << features.size() - seq;
   }
   const json& routeLine = features[seq];
   const json& targetLine = features[seq + 1];
@@ -47,8 +47,8 @@ testing::AssertionResult isWellFormedRoute(const json& route) {
   }
   const json& coordinates = routeLine["geometry"]["coordinates"];
   if (coordinates.size() != seq) {
-    return testing::AssertionFailure() << "route line of " << coordinates.size() << " for " << seq
-                                       << " points";
+    return testing::AssertionFailure()
+           << "route line of " << coordinates.size() << " for " << seq << " points";
   }
   for (std::size_t i = 0; i < seq; ++i) {
     const json& point = features[i]["geometry"]["coordinates"];
@@ -158,7 +158,8 @@ TEST_F(ExamplePlanned, SmallDroneOverARoadFliesAboveTheRoadsHeights) {
   EXPECT_EQ(kinds.count("preturn"), 0U) << "a DJI vehicle never loops";
   EXPECT_EQ(kinds.count("waypoint"), 0U) << "a DJI vehicle never gets corner routes";
   EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
-  EXPECT_NE(run.out.find("absolute"), std::string::npos) << "line following over a road with heights";
+  EXPECT_NE(run.out.find("absolute"), std::string::npos)
+      << "line following over a road with heights";
 
   const json plan = readJson(folder_ / "route.plan");
   EXPECT_EQ(plan["mission"]["vehicleType"], 2) << "a DJI vehicle is a multirotor";
@@ -171,10 +172,10 @@ TEST_F(ExamplePlanned, SmallDroneOverARoadFliesAboveTheRoadsHeights) {
 
 TEST(RibbonPlanOutputs, GeoJsonOnStdoutIsTheSameRouteAsInTheFile) {
   ScratchFolder folder;
-  const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
-                                        example("small-drone.json").string(), "-o", "-", "-o",
-                                        "route.geojson"},
-                                       folder.path());
+  const ToolResult run =
+      runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                     example("small-drone.json").string(), "-o", "-", "-o", "route.geojson"},
+                    folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(json::parse(run.out), readJson(folder / "route.geojson"));
   EXPECT_NE(run.err.find("waypoints:"), std::string::npos) << "the summary goes to stderr";
@@ -207,10 +208,9 @@ TEST(RibbonPlanInput, ReprojectsATargetInAnotherSpatialReference) {
     "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
     "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
       "coordinates": [[470000, 4420000, 10], [471000, 4420500, 20], [472000, 4420600, 30]]}}]})");
-  const ToolResult run =
-      runRibbonPlan({"utm.geojson", "-s", example("small-drone.json").string(), "--set",
-                     "target.adaptiveLine=0", "-o", "route.geojson"},
-                    folder.path());
+  const ToolResult run = runRibbonPlan({"utm.geojson", "-s", example("small-drone.json").string(),
+                                        "--set", "target.adaptiveLine=0", "-o", "route.geojson"},
+                                       folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const json route = readJson(folder / "route.geojson");
   const json& target = route["features"].back();
@@ -244,11 +244,12 @@ void writeElevationModel(const std::filesystem::path& path) {
   for (int row = 0; row < size; ++row) {
     for (int column = 0; column < size; ++column) {
       const double east_km = column * (0.06 / size) * 85.3;
-      heights[static_cast<std::size_t>(row) * size + column] = static_cast<float>(20.0 + 10.0 * east_km);
+      heights[static_cast<std::size_t>(row) * size + column] =
+          static_cast<float>(20.0 + 10.0 * east_km);
     }
   }
   ASSERT_EQ(dem->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, size, size, heights.data(), size, size,
-                                             GDT_Float32, 0, 0, nullptr),
+                                            GDT_Float32, 0, 0, nullptr),
             CE_None);
   GDALClose(dem);
 }

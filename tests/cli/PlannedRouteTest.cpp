@@ -49,7 +49,8 @@ TEST(PlannedRoute, KindsFollowTheirPrecedence) {
     WaypointKind expected;
   };
   const std::vector<Row> rows = {
-      {"pre-turn before everything", {{"isPreturn", 1}, {"isRepetitive", 1}, {"actionType", 1}},
+      {"pre-turn before everything",
+       {{"isPreturn", 1}, {"isRepetitive", 1}, {"actionType", 1}},
        WaypointKind::preturn},
       {"repeat before action", {{"isRepetitive", 1}, {"actionType", 1}}, WaypointKind::repeat},
       {"action type 1", {{"actionType", 1}}, WaypointKind::action},
@@ -60,15 +61,15 @@ TEST(PlannedRoute, KindsFollowTheirPrecedence) {
   for (const Row& row : rows) {
     Waypoint point(8.0, 40.0);
     for (const auto& [key, value] : row.properties) point.properties()[key] = value;
-    const PlannedRoute planned = makePlannedRoute(routeOf({point}), straightTarget(), settings(), 0);
+    const PlannedRoute planned =
+        makePlannedRoute(routeOf({point}), straightTarget(), settings(), 0);
     EXPECT_EQ(planned.waypoints.at(0).kind, row.expected) << row.name;
   }
 }
 
 TEST(PlannedRoute, RelativeRouteWithoutHeightsFliesAtTheRelativeHeight) {
-  const PlannedRoute planned =
-      makePlannedRoute(routeOf({Waypoint(8.0, 40.0), Waypoint(8.01, 40.0, 35.0)}),
-                       straightTarget(), settings(), 0);
+  const PlannedRoute planned = makePlannedRoute(
+      routeOf({Waypoint(8.0, 40.0), Waypoint(8.01, 40.0, 35.0)}), straightTarget(), settings(), 0);
   EXPECT_EQ(planned.frame, AltitudeFrame::relative);
   EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
   EXPECT_EQ(planned.waypoints[1].altitude_m, 35.0) << "a planned height is kept";

@@ -56,8 +56,8 @@ TEST(Settings, EveryKeyGoesToTheHostPropertyOfItsName) {
 }
 
 TEST(Settings, OverridesAreJsonElseText) {
-  const Settings settings =
-      parsed(minimal, {"vehicle.model=DJI M300", "target.stripeCount=5", "vehicle.type=multirotor"});
+  const Settings settings = parsed(
+      minimal, {"vehicle.model=DJI M300", "target.stripeCount=5", "vehicle.type=multirotor"});
   EXPECT_EQ(settings.vehicleModel(), "DJI M300");
   EXPECT_EQ(std::get<std::int64_t>(*settings.find("target.stripeCount")), 5);
   EXPECT_EQ(settings.vehicleType(), VehicleType::multirotor);
@@ -74,7 +74,8 @@ TEST(Settings, VehicleTypeFollowsTheModelUnlessGiven) {
       {"small letters", {"vehicle.model=dji mini"}, VehicleType::multirotor},
       {"PH model", {"vehicle.model=PH4 Pro"}, VehicleType::multirotor},
       {"other model", {"vehicle.model=KvAir"}, VehicleType::fixedWing},
-      {"given type wins", {"vehicle.model=DJI M300", "vehicle.type=fixedWing"},
+      {"given type wins",
+       {"vehicle.model=DJI M300", "vehicle.type=fixedWing"},
        VehicleType::fixedWing},
   };
   const char* untyped = R"({"vehicle": {"orbitRadius": 10, "cruiseSpeed": 8},

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #if !defined(_WIN32)
-#  include <sys/wait.h>
+#include <sys/wait.h>
 #endif
 
 namespace ribbon::cli::test {
@@ -68,8 +68,8 @@ ToolResult runRibbonPlan(const std::vector<std::string>& arguments,
 ScratchFolder::ScratchFolder() {
   std::random_device device;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = std::filesystem::temp_directory_path() /
-                                      ("ribbon-cli-test-" + std::to_string(device()));
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("ribbon-cli-test-" + std::to_string(device()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;
