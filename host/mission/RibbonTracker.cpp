@@ -98,15 +98,10 @@ void addStripe(Target& result, const Target& target, std::vector<Coordinate> flo
   offsets_m.push_back(offset_m);
   sweeps.push_back(isReversed ? 1 : 0);
 
-  std::vector<std::vector<Coordinate>> inLineOrder;
-  const std::vector<Geometry>& built = stripes.shape().subsets();
-  for (std::size_t i = 0; i < built.size(); ++i) {
-    const bool flownBackwards = i < sweeps.size() && sweeps[i] == 1;
-    inLineOrder.push_back(flownBackwards ? reversed(built[i].vertices()) : built[i].vertices());
-  }
   const std::vector<Coordinate>& line = target.shape().vertices();
   features[kLineFeature].shape() = Geometry(line);
-  features[kOutlineFeature].shape() = stripe::ribbonOutline(line, inLineOrder, offsets_m);
+  features[kOutlineFeature].shape() =
+      stripe::ribbonOutline(line, stripes.shape().subsets(), offsets_m, sweeps);
 
   const qel::PropertyMap carried = carriedSettings(props);
   for (Feature& feature : features) {

@@ -145,23 +145,25 @@ Corner CornerMaker::at(int legIn) const {
 }
 
 std::optional<Corner> CornerMaker::joining(int legIn, int legOut, double reach_m) const {
-  const GeodesicRay in = line_.rayOf(legIn);
-  const GeodesicRay out = line_.rayOf(legOut);
-  const std::optional<Meeting> meeting = meet(in, line_.leg(legIn).length_m, out, 0.0, reach_m);
+  const Leg& in = line_.leg(legIn);
+  const Leg& out = line_.leg(legOut);
+  const GeodesicRay inAtEnd{line_.position(in.toVertex), in.endAzimuth_deg};
+  const GeodesicRay outAtStart{line_.position(out.fromVertex), out.startAzimuth_deg};
+  const std::optional<Meeting> meeting = meetNear(inAtEnd, outAtStart, reach_m);
   if (!meeting) return std::nullopt;
-  const RayPoint onIn = pointAlong(in, meeting->alongA_m);
-  const RayPoint onOut = pointAlong(out, meeting->alongB_m);
+  const RayPoint onIn = pointAlong(inAtEnd, meeting->alongA_m);
+  const RayPoint onOut = pointAlong(outAtStart, meeting->alongB_m);
   const Shape shape = shapeAt(onIn.position, onIn.azimuth_deg, onOut.azimuth_deg);
   if (!shape.reachable) return std::nullopt;
   Corner corner;
   corner.legIn = legIn;
   corner.legOut = legOut;
-  corner.alongIn_m = meeting->alongA_m + shape.inShift_m;
+  corner.alongIn_m = in.length_m + meeting->alongA_m + shape.inShift_m;
   corner.alongOut_m = meeting->alongB_m + shape.outShift_m;
   corner.arrival = shape.arrival;
   corner.departure = shape.departure;
   corner.bevelled = shape.bevelled;
-  corner.vertex = line_.leg(legIn).toVertex;
+  corner.vertex = in.toVertex;
   return corner;
 }
 

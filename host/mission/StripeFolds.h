@@ -9,7 +9,8 @@
 //     at the previous corner's arrival point), or square on that corner's leg; a start or end so
 //     placed may later fall back to squaring off its own leg.
 // When none will do, the corner before is taken into the fold and the joining is tried again.
-// When the folds leave nothing between the stripe's start and end, std::runtime_error.
+// A stripe whose start and end fold into each other keeps the square-off of one leg; only when
+// every way of starting the stripe would touch the line, std::runtime_error.
 //
 // Joinings stay |offset| from the legs they join; they are not pushed away from other parts of
 // the line that come nearer (the stripe's points do not look beyond their own legs).

@@ -17,6 +17,22 @@ constexpr int kMeetingIterations = 30;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
+struct Vec {
+  double x, y, z;
+};
+Vec crossed(const Vec& a, const Vec& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dotted(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec along(const Vec& a, double s, const Vec& b, double t) {
+  return {s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z};
+}
+
+// Signed angle from `from` to `to` turning about `axis` (a unit vector normal to both).
+double angleAbout(const Vec& from, const Vec& to, const Vec& axis) {
+  return std::atan2(dotted(crossed(from, to), axis), dotted(from, to));
+}
+
 }  // namespace
 
 const Geodesic& wgs84() { return Geodesic::WGS84(); }
@@ -83,6 +99,42 @@ std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const Geodesi
     if (std::fabs(stepA_m) < kMeetingStep_m && std::fabs(stepB_m) < kMeetingStep_m) return at;
   }
   return std::nullopt;
+}
+
+std::optional<Meeting> meetNear(const GeodesicRay& a, const GeodesicRay& b, double reach_m) {
+  double gap_m = 0.0;
+  double towardB_deg = 0.0;
+  double atB_deg = 0.0;
+  wgs84().Inverse(a.origin.latitude_deg, a.origin.longitude_deg, b.origin.latitude_deg,
+                  b.origin.longitude_deg, gap_m, towardB_deg, atB_deg);
+  const double radius_m = gaussianRadius_m(a.origin.latitude_deg);
+  // The unit sphere with a's origin at x and the geodesic towards b's origin along the equator
+  // (towards y); z is then to the left of that geodesic at both origins. A direction turned
+  // clockwise by t from the forward tangent f is cos(t) f - sin(t) z.
+  const double gap = gap_m / radius_m;
+  const Vec originA{1.0, 0.0, 0.0};
+  const Vec originB{std::cos(gap), std::sin(gap), 0.0};
+  const Vec left{0.0, 0.0, 1.0};
+  const Vec forwardA{0.0, 1.0, 0.0};
+  const Vec forwardB{-std::sin(gap), std::cos(gap), 0.0};
+  double sinA = 0.0, cosA = 0.0, sinB = 0.0, cosB = 0.0;
+  Math::sincosd(a.azimuth_deg - towardB_deg, sinA, cosA);
+  Math::sincosd(b.azimuth_deg - atB_deg, sinB, cosB);
+  const Vec normalA = crossed(originA, along(forwardA, cosA, left, -sinA));
+  const Vec normalB = crossed(originB, along(forwardB, cosB, left, -sinB));
+  Vec crossing = crossed(normalA, normalB);
+  const double size = std::sqrt(dotted(crossing, crossing));
+  if (size < 1e-12) return std::nullopt;
+  crossing = along(crossing, 1.0 / size, crossing, 0.0);
+  if (dotted(crossing, along(originA, 1.0, originB, 1.0)) < 0.0) {
+    crossing = along(crossing, -1.0, crossing, 0.0);
+  }
+  const Meeting meeting{radius_m * angleAbout(originA, crossing, normalA),
+                        radius_m * angleAbout(originB, crossing, normalB)};
+  if (!(std::fabs(meeting.alongA_m) <= reach_m) || !(std::fabs(meeting.alongB_m) <= reach_m)) {
+    return std::nullopt;
+  }
+  return meeting;
 }
 
 }  // namespace kv::wen::msn::stripe

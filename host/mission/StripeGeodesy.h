@@ -51,4 +51,9 @@ struct Meeting {
 std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const GeodesicRay& b,
                             double guessB_m, double reach_m);
 
+// The same for crossings near the rays' origins, in one step: the triangle of the two origins
+// and the crossing is solved on the sphere of the Gaussian curvature at a's origin, from the
+// geodesic between the origins. Good to micrometres for crossings within some kilometres.
+std::optional<Meeting> meetNear(const GeodesicRay& a, const GeodesicRay& b, double reach_m);
+
 }  // namespace kv::wen::msn::stripe

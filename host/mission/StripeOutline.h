@@ -10,9 +10,9 @@
 
 namespace kv::wen::msn::stripe {
 
-// `stripes` in the line's direction, `offsets_m` one per stripe.
-Geometry ribbonOutline(const std::vector<Coordinate>& line,
-                       const std::vector<std::vector<Coordinate>>& stripes,
-                       const std::vector<double>& offsets_m);
+// `flown` holds the stripes as flown, with their offsets and sweeps (1: flown against the
+// line's direction), one entry each.
+Geometry ribbonOutline(const std::vector<Coordinate>& line, const std::vector<Geometry>& flown,
+                       const std::vector<double>& offsets_m, const std::vector<int>& sweeps);
 
 }  // namespace kv::wen::msn::stripe

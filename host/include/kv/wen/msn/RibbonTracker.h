@@ -16,7 +16,10 @@
 //   and the legs on either side are joined where their offset curves meet (or, where those run
 //   apart, by a step between them). A stripe never crosses itself unless the target line crosses
 //   or touches itself; loops left where distant parts of the line come within twice the offset
-//   of each other are cut out at the crossing.
+//   of each other are cut out at the crossing. Stripe vertices keep |signOffset| from the legs
+//   they follow, not from other parts of the line that may come nearer.
+// - The bound holds for offsets up to 500 km; the corner formula's error grows with the cube of
+//   the offset (some metres at 1000 km round a sharp bend), which needCheck reports.
 // - Target vertices that repeat the previous one (closer than 1 mm) get a copy of the previous
 //   stripe vertex, so vertex correspondence holds; they are kept in the target as given.
 // - Stripe vertices carry z and w of their target vertex.
@@ -36,8 +39,8 @@
 // Errors: preProgress and rebuild raise std::invalid_argument naming the vertex for a line that
 // cannot be flown (no vertices, non-finite coordinates, latitudes beyond +-90, fewer than two
 // distinct vertices), and rebuild for a non-finite signOffset or a sweepDirction other than 0
-// or 1; rebuild raises std::runtime_error when the folds leave nothing of the stripe. A failed
-// rebuild leaves the result as it was.
+// or 1; rebuild raises std::runtime_error when the folds leave no way to start the stripe
+// clear of the line. A failed rebuild leaves the result as it was.
 //
 // Progress: rebuild calls a non-empty callback with 0 before and 1 after the stripe; a zero
 // answer to the first stops it with std::runtime_error.
