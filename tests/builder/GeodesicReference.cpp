@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace builder_test {
@@ -93,6 +94,27 @@ std::vector<Coordinate> drawLine(double latitude_deg, double longitude_deg, doub
     heading_deg = arrival_deg;
   }
   return line;
+}
+
+std::vector<Move> windingRoad(int count) {
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  const auto uniform = [&state] {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<double>((state * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
+  };
+  std::vector<Move> moves;
+  double deviation_deg = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double u = uniform();
+    double turn_deg = 8.0 * (uniform() - 0.5);
+    if (uniform() < 0.04) turn_deg = (50.0 + 60.0 * uniform()) * (uniform() < 0.5 ? -1.0 : 1.0);
+    turn_deg -= 0.4 * deviation_deg;
+    deviation_deg += turn_deg;
+    moves.push_back(Move{turn_deg, 100.0 + 700.0 * u * u});
+  }
+  return moves;
 }
 
 std::vector<Move> repeated(int count, double turn_deg, double length_m) {

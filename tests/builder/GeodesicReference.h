@@ -22,6 +22,11 @@ struct Move {
 std::vector<Coordinate> drawLine(double latitude_deg, double longitude_deg, double azimuth_deg,
                                  const std::vector<Move>& moves);
 
+// A winding road of `count` moves drawn from a fixed seed: legs of 100 m to 800 m, mostly gentle
+// bends, one in twenty-five sharp (50 to 110 degrees), the heading drawn back to its course. It
+// does not cross itself.
+std::vector<Move> windingRoad(int count);
+
 // `count` equal moves.
 std::vector<Move> repeated(int count, double turn_deg, double length_m);
 

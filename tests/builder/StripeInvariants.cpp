@@ -110,6 +110,21 @@ testing::AssertionResult neverCrossesItself(const std::vector<Coordinate>& strip
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult neverCrossesLine(const std::vector<Coordinate>& line,
+                                          const std::vector<Coordinate>& stripe) {
+  for (std::size_t i = 0; i + 1 < stripe.size(); ++i) {
+    const Box piece = boxOf(stripe[i], stripe[i + 1]);
+    for (std::size_t j = 0; j + 1 < line.size(); ++j) {
+      if (!overlap(piece, boxOf(line[j], line[j + 1]))) continue;
+      if (piecesCross(stripe[i], stripe[i + 1], line[j], line[j + 1])) {
+        return testing::AssertionFailure() << "stripe piece " << i << "-" << i + 1
+                                           << " crosses the line's leg " << j << "-" << j + 1;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
                                           const std::vector<Coordinate>& stripe,
                                           double offset_m, double slack_m) {

@@ -25,6 +25,10 @@ testing::AssertionResult followsLineAtOffset(const std::vector<Coordinate>& line
 // No two pieces of the stripe cross.
 testing::AssertionResult neverCrossesItself(const std::vector<Coordinate>& stripe);
 
+// No piece of the stripe crosses a leg of the line.
+testing::AssertionResult neverCrossesLine(const std::vector<Coordinate>& line,
+                                          const std::vector<Coordinate>& stripe);
+
 // No stripe vertex lies nearer to the line than |offset| - slack_m, and every one whose nearest
 // point of the line lies inside a leg lies on the offset's side of that leg.
 testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
