@@ -86,8 +86,8 @@ std::vector<Coordinate> reversed(const std::vector<Coordinate>& points) {
 }
 
 // Adds the stripe (in flight order) to the result and redraws the line and the outline.
-void addStripe(Target& result, const Target& target, std::vector<Coordinate> flown,
-               double offset_m, bool isReversed, const qel::PropertyMap& props) {
+void addStripe(Target& result, const Target& target, std::vector<Coordinate> flown, double offset_m,
+               bool isReversed, const qel::PropertyMap& props) {
   std::vector<Feature>& features = result.features();
   if (features.size() != 3) features.assign(3, Feature());
 
@@ -135,12 +135,10 @@ void RibbonTracker::rebuild(Target& target, ProgressFunc progress) {
 
   const std::vector<Coordinate>& vertices = target.shape().vertices();
   PreparedLine& prepared = preparedLine(passState(), vertices);
-  stripe::Stripe built =
-      stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m);
+  stripe::Stripe built = stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m);
   if (isChecked) stripe::checkStripe(prepared.line, built.corners, offset_m);
 
-  std::vector<Coordinate> flown =
-      isReversed ? reversed(built.points) : std::move(built.points);
+  std::vector<Coordinate> flown = isReversed ? reversed(built.points) : std::move(built.points);
   addStripe(mutableResult(), target, std::move(flown), offset_m, isReversed, props());
   if (progress) progress(1.0, "ribbon stripe built", nullptr);
 }

@@ -27,8 +27,8 @@ double signedDistanceFromLeg_m(const StripeLine& line, int leg, double along_m,
   return sinAngle < 0.0 ? across_m : -across_m;
 }
 
-void checkPoint(const StripeLine& line, int leg, double along_m, const LatLon& point,
-                int vertex, double offset_m) {
+void checkPoint(const StripeLine& line, int leg, double along_m, const LatLon& point, int vertex,
+                double offset_m) {
   const double measured_m = signedDistanceFromLeg_m(line, leg, along_m, point);
   const double error_m = std::fabs(measured_m - offset_m);
   if (error_m <= stripeTolerance_m(offset_m)) return;
@@ -52,8 +52,7 @@ void checkStripe(const StripeLine& line, const std::vector<Corner>& corners, dou
       checkPoint(line, corner.legIn, corner.alongIn_m, corner.arrival, corner.vertex, offset_m);
     }
     if (corner.legOut >= 0) {
-      checkPoint(line, corner.legOut, corner.alongOut_m, corner.departure, corner.vertex,
-                 offset_m);
+      checkPoint(line, corner.legOut, corner.alongOut_m, corner.departure, corner.vertex, offset_m);
     }
   }
 }

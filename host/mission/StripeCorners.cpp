@@ -24,8 +24,7 @@ CornerMaker::CornerMaker(const StripeLine& line, double offset_m)
 // the mitre point lies on the bisector at distance D with sin(D/R) = sin(h/R) / cos(tau/2), so
 // that it is h from both geodesics, and its feet lie R atan(tan(D/R) sin(tau/2)) past the vertex
 // on the arriving geodesic and as far before it on the leaving one.
-CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg,
-                                        double out_deg) const {
+CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, double out_deg) const {
   const double h = distance_m_;
   const double radius_m = gaussianRadius_m(vertex.latitude_deg);
   const double turn_deg = Math::AngDiff(in_deg, out_deg);

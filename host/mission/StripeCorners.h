@@ -39,11 +39,11 @@ class CornerMaker {
  public:
   CornerMaker(const StripeLine& line, double offset_m);
 
-  Corner start() const;          // square off leg 0 at its first vertex
-  Corner end() const;            // square off the last leg at its last vertex
-  Corner at(int legIn) const;    // where legIn meets legIn + 1
-  Corner startOn(int leg) const; // the stripe starting square on `leg` at its first vertex
-  Corner endOn(int leg) const;   // the stripe ending square on `leg` at its last vertex
+  Corner start() const;           // square off leg 0 at its first vertex
+  Corner end() const;             // square off the last leg at its last vertex
+  Corner at(int legIn) const;     // where legIn meets legIn + 1
+  Corner startOn(int leg) const;  // the stripe starting square on `leg` at its first vertex
+  Corner endOn(int leg) const;    // the stripe ending square on `leg` at its last vertex
   // The stripe starting at `corner`'s departure point (ending at its arrival point).
   static Corner startingAt(const Corner& corner);
   static Corner endingAt(const Corner& corner);

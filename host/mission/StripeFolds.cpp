@@ -82,8 +82,7 @@ void FoldRemover::removeSegmentAfter(std::size_t first) {
       failAround(first, last);
     }
     if (to.legOut < 0) {
-      if (to.borrowedEnd && last == first + 1 &&
-          tryReplace(last, last, corners_.endOn(to.legIn))) {
+      if (to.borrowedEnd && last == first + 1 && tryReplace(last, last, corners_.endOn(to.legIn))) {
         return;
       }
       if (tryReplace(first, last, CornerMaker::endingAt(from))) return;
@@ -103,9 +102,9 @@ void FoldRemover::removeSegmentAfter(std::size_t first) {
 
 void FoldRemover::failAround(std::size_t first, std::size_t last) const {
   std::ostringstream message;
-  message << "stripe at offset " << corners_.offset_m()
-          << " m folds away between target vertices " << stack_[first].vertex << " and "
-          << stack_[last].vertex << ": the line bends too tightly there for the offset";
+  message << "stripe at offset " << corners_.offset_m() << " m folds away between target vertices "
+          << stack_[first].vertex << " and " << stack_[last].vertex
+          << ": the line bends too tightly there for the offset";
   throw std::runtime_error(message.str());
 }
 

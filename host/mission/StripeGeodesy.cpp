@@ -58,12 +58,11 @@ LatLon destination(const LatLon& from, double azimuth_deg, double distance_m) {
 RayPoint pointAlong(const GeodesicRay& ray, double distance_m) {
   RayPoint point;
   double unused = 0.0;
-  wgs84().GenDirect(ray.origin.latitude_deg, ray.origin.longitude_deg, ray.azimuth_deg, false,
-                    distance_m,
-                    Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
-                        Geodesic::LONG_UNROLL,
-                    point.position.latitude_deg, point.position.longitude_deg, point.azimuth_deg,
-                    unused, unused, unused, unused, unused);
+  wgs84().GenDirect(
+      ray.origin.latitude_deg, ray.origin.longitude_deg, ray.azimuth_deg, false, distance_m,
+      Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL,
+      point.position.latitude_deg, point.position.longitude_deg, point.azimuth_deg, unused, unused,
+      unused, unused, unused);
   return point;
 }
 

@@ -28,7 +28,9 @@ void checkCoordinates(const std::vector<qel::Coordinate>& vertices) {
       reject(vertexProblem(i, problem.str().c_str()));
     }
   }
-  if (vertices.size() == 1) reject("target line has only vertex 0; a stripe needs two distinct ones");
+  if (vertices.size() == 1) {
+    reject("target line has only vertex 0; a stripe needs two distinct ones");
+  }
 }
 
 [[noreturn]] void rejectSinglePoint(std::size_t count) {
@@ -38,24 +40,9 @@ void checkCoordinates(const std::vector<qel::Coordinate>& vertices) {
   reject(text.str());
 }
 
-double distance_m(const LatLon& a, const LatLon& b) {
-  double s12 = 0.0;
-  wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg, s12);
-  return s12;
-}
-
 LatLon positionOf(const qel::Coordinate& vertex) { return LatLon{vertex.y, vertex.x}; }
 
 }  // namespace
-
-void checkFlyable(const std::vector<qel::Coordinate>& vertices) {
-  checkCoordinates(vertices);
-  const LatLon first = positionOf(vertices.front());
-  for (std::size_t i = 1; i < vertices.size(); ++i) {
-    if (distance_m(first, positionOf(vertices[i])) >= kRepeatDistance_m) return;
-  }
-  rejectSinglePoint(vertices.size());
-}
 
 StripeLine::StripeLine(const std::vector<qel::Coordinate>& vertices) {
   checkCoordinates(vertices);
@@ -69,8 +56,8 @@ StripeLine::StripeLine(const std::vector<qel::Coordinate>& vertices) {
     Leg leg;
     const LatLon& a = position(from);
     const LatLon& b = position(to);
-    wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg,
-                    leg.length_m, leg.startAzimuth_deg, leg.endAzimuth_deg);
+    wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg, leg.length_m,
+                    leg.startAzimuth_deg, leg.endAzimuth_deg);
     if (leg.length_m < kRepeatDistance_m) continue;
     leg.fromVertex = from;
     leg.toVertex = to;
@@ -85,7 +72,8 @@ StripeLine::StripeLine(const std::vector<qel::Coordinate>& vertices) {
 bool StripeLine::hasPositionsOf(const std::vector<qel::Coordinate>& vertices) const {
   if (vertices.size() != positions_.size()) return false;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    if (vertices[i].x != positions_[i].longitude_deg || vertices[i].y != positions_[i].latitude_deg) {
+    if (vertices[i].x != positions_[i].longitude_deg ||
+        vertices[i].y != positions_[i].latitude_deg) {
       return false;
     }
   }

@@ -24,14 +24,11 @@ struct Leg {
   double lengthBefore_m = 0.0;    // summed length of the legs before this one
 };
 
-// Throws std::invalid_argument naming the vertex when the line cannot be flown: no vertices,
-// a non-finite coordinate, a latitude beyond +-90 degrees, or fewer than two distinct vertices.
-// Longitudes may take any finite value.
-void checkFlyable(const std::vector<qel::Coordinate>& vertices);
-
 class StripeLine {
  public:
-  // Checks the vertices as checkFlyable does and solves the legs.
+  // Solves the legs. Throws std::invalid_argument naming the vertex when the line cannot be
+  // flown: no vertices, a non-finite coordinate, a latitude beyond +-90 degrees, or fewer than
+  // two distinct vertices. Longitudes may take any finite value.
   explicit StripeLine(const std::vector<qel::Coordinate>& vertices);
 
   // True when `vertices` has this line's positions (heights and times may differ).

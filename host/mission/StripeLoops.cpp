@@ -23,8 +23,8 @@ Arc arcBetween(const LatLon& a, const LatLon& b) {
   Arc arc;
   arc.from = a;
   double arrival = 0.0;
-  wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg,
-                  arc.length_m, arc.azimuth_deg, arrival);
+  wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg, arc.length_m,
+                  arc.azimuth_deg, arrival);
   return arc;
 }
 
@@ -36,8 +36,7 @@ LatLon crossingPoint(const LatLon& a, const LatLon& b, const LatLon& c, const La
   const double reach_m = first.length_m + second.length_m;
   const std::optional<Meeting> meeting =
       meet(GeodesicRay{first.from, first.azimuth_deg}, guess.alongAB * first.length_m,
-           GeodesicRay{second.from, second.azimuth_deg}, guess.alongCD * second.length_m,
-           reach_m);
+           GeodesicRay{second.from, second.azimuth_deg}, guess.alongCD * second.length_m, reach_m);
   const double along_m = meeting ? meeting->alongA_m : guess.alongAB * first.length_m;
   return destination(first.from, first.azimuth_deg, along_m);
 }

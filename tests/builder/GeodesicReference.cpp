@@ -25,8 +25,7 @@ struct Solution {
 
 Solution inverse(const Coordinate& from, const Coordinate& to) {
   Solution s{};
-  geodesic().Inverse(from.y, from.x, to.y, to.x, s.distance_m, s.azimuthFrom_deg,
-                     s.azimuthTo_deg);
+  geodesic().Inverse(from.y, from.x, to.y, to.x, s.distance_m, s.azimuthFrom_deg, s.azimuthTo_deg);
   return s;
 }
 
@@ -83,10 +82,10 @@ std::vector<Coordinate> drawLine(double latitude_deg, double longitude_deg, doub
     Coordinate next;
     double arrival_deg = 0.0;
     double unused = 0.0;
-    geodesic().GenDirect(at.y, at.x, heading_deg, false, move.length_m,
-                         Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
-                             Geodesic::LONG_UNROLL,
-                         next.y, next.x, arrival_deg, unused, unused, unused, unused, unused);
+    geodesic().GenDirect(
+        at.y, at.x, heading_deg, false, move.length_m,
+        Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL,
+        next.y, next.x, arrival_deg, unused, unused, unused, unused, unused);
     next.z = at.z + 1.0;
     next.w = at.w + 10.0;
     line.push_back(next);
@@ -158,7 +157,8 @@ bool piecesCross(const Coordinate& a, const Coordinate& b, const Coordinate& c,
   const double lon0 = a.x + Math::AngDiff(a.x, c.x) / 2;
   double p[4][2];
   const Coordinate* points[4] = {&a, &b, &c, &d};
-  for (int i = 0; i < 4; ++i) projection.Forward(lat0, lon0, points[i]->y, points[i]->x, p[i][0], p[i][1]);
+  for (int i = 0; i < 4; ++i)
+    projection.Forward(lat0, lon0, points[i]->y, points[i]->x, p[i][0], p[i][1]);
   const double o1 = orient(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1]);
   const double o2 = orient(p[0][0], p[0][1], p[1][0], p[1][1], p[3][0], p[3][1]);
   const double o3 = orient(p[2][0], p[2][1], p[3][0], p[3][1], p[0][0], p[0][1]);

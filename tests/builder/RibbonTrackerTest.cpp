@@ -249,8 +249,7 @@ TEST(RibbonTracker, NeedCheckMeasuresEveryCornerPoint) {
     checking.rebuild(far, ProgressFunc());
     FAIL() << "expected std::runtime_error";
   } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("target vertex 1"), std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find("target vertex 1"), std::string::npos) << error.what();
   }
   EXPECT_TRUE(checking.result().features().empty());
 

@@ -65,10 +65,10 @@ std::vector<FoldRow> foldingLines() {
       // The step across the jog lies 10 m nearer the line than the offset.
       {"20 m jog back in a straight line",
        drawLine(45.0, 7.0, 90.0, {{0, 1000}, {-150, 20}, {150, 1000}}), 300.0, 10.5},
-      {"20 m jog back, other side",
-       drawLine(45.0, 7.0, 90.0, {{0, 1000}, {-150, 20}, {150, 1000}}), -300.0, 10.5},
-      {"20 m first leg before a 150 degree turn", drawLine(45.0, 7.0, 90.0, {{0, 20}, {-150, 1000}}),
-       300.0, 10.0},
+      {"20 m jog back, other side", drawLine(45.0, 7.0, 90.0, {{0, 1000}, {-150, 20}, {150, 1000}}),
+       -300.0, 10.5},
+      {"20 m first leg before a 150 degree turn",
+       drawLine(45.0, 7.0, 90.0, {{0, 20}, {-150, 1000}}), 300.0, 10.0},
   };
 }
 
@@ -77,8 +77,7 @@ TEST(StripeFolds, FoldedPartsAreRemovedAndTheRestKeepsClear) {
     const std::vector<Coordinate> stripe = buildStripe(row.line, row.offset_m);
     EXPECT_TRUE(neverCrossesItself(stripe)) << row.name;
     EXPECT_TRUE(neverCrossesLine(row.line, stripe)) << row.name;
-    EXPECT_TRUE(keepsClearOfLine(row.line, stripe, row.offset_m, row.clearanceSlack_m))
-        << row.name;
+    EXPECT_TRUE(keepsClearOfLine(row.line, stripe, row.offset_m, row.clearanceSlack_m)) << row.name;
     EXPECT_GE(stripe.size(), 2u) << row.name;
   }
 }

@@ -13,15 +13,15 @@ double sideOf(double offset_m) { return offset_m < 0.0 ? -1.0 : 1.0; }
 
 // The stripe vertex lies |offset| from the geodesic through a and b, on the offset's side.
 testing::AssertionResult onOffsetCurve(const Coordinate& point, const Coordinate& a,
-                                       const Coordinate& b, double offset_m,
-                                       const char* what, std::size_t vertex) {
+                                       const Coordinate& b, double offset_m, const char* what,
+                                       std::size_t vertex) {
   const Foot foot = footOnGeodesic(point, a, b);
   const double error_m = std::fabs(foot.distance_m - std::fabs(offset_m));
   if (error_m > toleranceFor(offset_m) || foot.side != sideOf(offset_m)) {
     return testing::AssertionFailure()
            << "stripe point of target vertex " << vertex << " lies " << foot.distance_m
-           << " m on side " << foot.side << " of the " << what << " leg's geodesic, "
-           << error_m << " m off |offset| " << std::fabs(offset_m);
+           << " m on side " << foot.side << " of the " << what << " leg's geodesic, " << error_m
+           << " m off |offset| " << std::fabs(offset_m);
   }
   return testing::AssertionSuccess();
 }
@@ -57,8 +57,8 @@ testing::AssertionResult followsLineAtOffset(const std::vector<Coordinate>& line
     const bool bevel = i > 0 && i + 1 < line.size() && isBevelled(line, i, offset_m);
     const std::size_t count = bevel ? 2 : 1;
     if (next + count > stripe.size()) {
-      return testing::AssertionFailure() << "stripe of " << stripe.size()
-                                         << " points ends before target vertex " << i;
+      return testing::AssertionFailure()
+             << "stripe of " << stripe.size() << " points ends before target vertex " << i;
     }
     for (std::size_t k = 0; k < count; ++k) {
       const Coordinate& point = stripe[next + k];
@@ -102,8 +102,8 @@ testing::AssertionResult neverCrossesItself(const std::vector<Coordinate>& strip
     for (std::size_t j = i + 2; j + 1 < stripe.size(); ++j) {
       if (!overlap(first, boxOf(stripe[j], stripe[j + 1]))) continue;
       if (piecesCross(stripe[i], stripe[i + 1], stripe[j], stripe[j + 1])) {
-        return testing::AssertionFailure() << "stripe pieces " << i << "-" << i + 1 << " and "
-                                           << j << "-" << j + 1 << " cross";
+        return testing::AssertionFailure()
+               << "stripe pieces " << i << "-" << i + 1 << " and " << j << "-" << j + 1 << " cross";
       }
     }
   }
@@ -126,8 +126,8 @@ testing::AssertionResult neverCrossesLine(const std::vector<Coordinate>& line,
 }
 
 testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
-                                          const std::vector<Coordinate>& stripe,
-                                          double offset_m, double slack_m) {
+                                          const std::vector<Coordinate>& stripe, double offset_m,
+                                          double slack_m) {
   for (std::size_t i = 0; i < stripe.size(); ++i) {
     const Foot nearest = nearestOnLine(stripe[i], line);
     if (nearest.distance_m < std::fabs(offset_m) - slack_m) {
@@ -145,15 +145,15 @@ testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
 testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,
                                       const std::vector<Coordinate>& stripe) {
   if (flown.size() != stripe.size()) {
-    return testing::AssertionFailure() << flown.size() << " points flown, " << stripe.size()
-                                       << " in the stripe";
+    return testing::AssertionFailure()
+           << flown.size() << " points flown, " << stripe.size() << " in the stripe";
   }
   for (std::size_t i = 0; i < flown.size(); ++i) {
     const Coordinate& a = flown[i];
     const Coordinate& b = stripe[stripe.size() - 1 - i];
     if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w) {
-      return testing::AssertionFailure() << "flown point " << i << " is not stripe point "
-                                         << stripe.size() - 1 - i;
+      return testing::AssertionFailure()
+             << "flown point " << i << " is not stripe point " << stripe.size() - 1 - i;
     }
   }
   return testing::AssertionSuccess();

@@ -32,8 +32,8 @@ testing::AssertionResult neverCrossesLine(const std::vector<Coordinate>& line,
 // No stripe vertex lies nearer to the line than |offset| - slack_m, and every one whose nearest
 // point of the line lies inside a leg lies on the offset's side of that leg.
 testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
-                                          const std::vector<Coordinate>& stripe,
-                                          double offset_m, double slack_m);
+                                          const std::vector<Coordinate>& stripe, double offset_m,
+                                          double slack_m);
 
 // `flown` is `stripe` backwards, point for point.
 testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,
