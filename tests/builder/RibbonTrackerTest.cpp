@@ -46,6 +46,19 @@ bool samePoints(const std::vector<Coordinate>& a, const std::vector<Coordinate>&
   return true;
 }
 
+TEST(Builder, TheBaseBuilderCopiesTheTargetAndAddsNoFeatures) {
+  kv::wen::msn::Builder builder;
+  Target target = targetOf(bentLine());
+  target.routeSpacing() = 250.0;
+  EXPECT_TRUE(builder.preProgress(target, ProgressFunc()).sharesStateWith(target));
+  builder.rebuild(target, ProgressFunc());
+  Target built = builder.result();
+  EXPECT_TRUE(samePoints(built.shape().vertices(), target.shape().vertices()));
+  EXPECT_EQ(built.routeSpacing().getAsDouble(), 250.0);
+  EXPECT_TRUE(built.features().empty());
+  EXPECT_FALSE(built.sharesStateWith(target));
+}
+
 TEST(RibbonTracker, ResultHasNoFeaturesBeforeTheFirstPass) {
   const RibbonTracker tracker;
   EXPECT_TRUE(tracker.result().features().empty());

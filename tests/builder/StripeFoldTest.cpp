@@ -118,6 +118,18 @@ TEST(StripeFolds, ANeckNarrowerThanTwiceTheOffsetIsCutAcross) {
   EXPECT_TRUE(followsLineAtOffset(line, narrow, 600.0));
 }
 
+TEST(StripeFolds, ALineThatCrossesItselfKeepsItsStripesWhole) {
+  // East, north, west, then south across the first leg.
+  const std::vector<Coordinate> line =
+      drawLine(45.0, 7.0, 90.0, {{0, 2000}, {-90, 1000}, {-90, 1000}, {-90, 2000}});
+  ASSERT_FALSE(neverCrossesItself(line));
+  for (const double offset_m : {50.0, -50.0}) {
+    const std::vector<Coordinate> stripe = buildStripe(line, offset_m);
+    EXPECT_TRUE(followsLineAtOffset(line, stripe, offset_m)) << offset_m;
+    EXPECT_FALSE(neverCrossesItself(stripe)) << offset_m;
+  }
+}
+
 TEST(StripeFolds, AWindingRoadGivesCleanStripesAtEveryOffset) {
   const std::vector<Coordinate> line = drawLine(44.4, 8.9, 95.0, windingRoad(300));
   for (const double offset_m : {-1000.0, -500.0, -250.0, 250.0, 500.0, 1000.0}) {

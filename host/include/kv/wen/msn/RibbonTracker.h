@@ -42,8 +42,9 @@
 // or 1; rebuild raises std::runtime_error when the folds leave no way to start the stripe
 // clear of the line. A failed rebuild leaves the result as it was.
 //
-// Progress: rebuild calls a non-empty callback with 0 before and 1 after the stripe; a zero
-// answer to the first stops it with std::runtime_error.
+// Progress: rebuild calls a non-empty callback with 0 before and 1 after the stripe (user data
+// null); a zero answer to the first stops it with std::runtime_error. preProgress does not
+// call it.
 #pragma once
 
 #include "kv/wen/msn/Builder.h"
