@@ -1,5 +1,5 @@
 // The ribbon builder's cost per stripe vertex on realistic lines of 10^2 to 10^5 vertices,
-// beside one bare GeographicLib inverse plus one direct solution timed in the same run.
+// beside one bare GeographicLib inverse plus one direct solution timed in the same iterations.
 //
 // The line is a road drawn as a deterministic random walk: legs of 100 m to 800 m (most of them
 // short), mostly gentle bends of a few degrees and, one leg in twenty-five, a sharp one of 50 to
@@ -10,6 +10,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <kv/wen/msn/RibbonTracker.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -91,61 +92,65 @@ void runPasses(RibbonTracker& tracker, Target& target, int passes) {
   }
 }
 
-void reportPerStripeVertex(benchmark::State& state, std::size_t vertices, int passes) {
-  state.counters["per_stripe_vertex"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(vertices) * passes,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// The yardstick: one inverse solution per leg and one direct solution per vertex, bare, over
+// the same line. Returns the seconds taken.
+double timeInversePlusDirect(const std::vector<Coordinate>& line) {
+  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+  const auto start = std::chrono::steady_clock::now();
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    double distance_m = 0.0, azimuth1 = 0.0, azimuth2 = 0.0, lat = 0.0, lon = 0.0;
+    geodesic.Inverse(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x, distance_m, azimuth1,
+                     azimuth2);
+    geodesic.Direct(line[i].y, line[i].x, azimuth1 - 90.0, 500.0, lat, lon);
+    sum += lat + lon + azimuth2;
+  }
+  benchmark::DoNotOptimize(sum);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times the builder's passes (the benchmark's time) and then the yardstick over
+// the same line, so that both see the same machine load; the counters give the cost per stripe
+// vertex, per inverse+direct pair, and their ratio.
+void measure(benchmark::State& state, int passes) {
+  const std::vector<Coordinate> line = road(static_cast<int>(state.range(0)));
+  double builder_s = 0.0;
+  double yardstick_s = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    RibbonTracker tracker;
+    Target target = targetOf(line);
+    runPasses(tracker, target, passes);
+    benchmark::DoNotOptimize(tracker.result().features().size());
+    const double elapsed_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed_s);
+    builder_s += elapsed_s;
+    yardstick_s += timeInversePlusDirect(line);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double perStripeVertex_s = builder_s / (iterations * line.size() * passes);
+  const double perPair_s = yardstick_s / (iterations * (line.size() - 1));
+  state.counters["us_per_stripe_vertex"] = perStripeVertex_s * 1e6;
+  state.counters["us_per_pair"] = perPair_s * 1e6;
+  state.counters["vs_pair"] = perStripeVertex_s / perPair_s;
 }
 
 // A whole ribbon: eight passes of one tracker over one target, as the planner runs them.
-void BM_EightStripeRibbon(benchmark::State& state) {
-  const std::vector<Coordinate> line = road(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    RibbonTracker tracker;
-    Target target = targetOf(line);
-    runPasses(tracker, target, kStripeCount);
-    benchmark::DoNotOptimize(tracker.result().features().size());
-  }
-  reportPerStripeVertex(state, line.size(), kStripeCount);
-}
+void BM_EightStripeRibbon(benchmark::State& state) { measure(state, kStripeCount); }
 
 // One pass on a fresh tracker: the legs' inverse solutions are part of its cost.
-void BM_SingleStripe(benchmark::State& state) {
-  const std::vector<Coordinate> line = road(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    RibbonTracker tracker;
-    Target target = targetOf(line);
-    runPasses(tracker, target, 1);
-    benchmark::DoNotOptimize(tracker.result().features().size());
-  }
-  reportPerStripeVertex(state, line.size(), 1);
-}
+void BM_SingleStripe(benchmark::State& state) { measure(state, 1); }
 
-// The yardstick: one inverse solution per leg and one direct solution per vertex, bare.
-void BM_InversePlusDirect(benchmark::State& state) {
-  const std::vector<Coordinate> line = road(static_cast<int>(state.range(0)));
-  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-      double distance_m = 0.0, azimuth1 = 0.0, azimuth2 = 0.0, lat = 0.0, lon = 0.0;
-      geodesic.Inverse(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x, distance_m, azimuth1,
-                       azimuth2);
-      geodesic.Direct(line[i].y, line[i].x, azimuth1 - 90.0, 500.0, lat, lon);
-      sum += lat + lon + azimuth2;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["per_pair"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * (line.size() - 1),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-BENCHMARK(BM_InversePlusDirect)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SingleStripe)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EightStripeRibbon)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleStripe)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,10 @@ class StripeLine {
   const std::vector<Leg>& legs() const { return legs_; }
   const Leg& leg(int index) const { return legs_[static_cast<std::size_t>(index)]; }
   int vertexCount() const { return static_cast<int>(positions_.size()); }
+  double meanLegLength_m() const {
+    return (legs_.back().lengthBefore_m + legs_.back().length_m) /
+           static_cast<double>(legs_.size());
+  }
   const LatLon& position(int vertex) const { return positions_[static_cast<std::size_t>(vertex)]; }
   // The geodesic carrying a leg, from its first vertex.
   GeodesicRay rayOf(int legIndex) const;

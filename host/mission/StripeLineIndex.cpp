@@ -7,15 +7,10 @@ namespace {
 
 constexpr double kSelfContact_m = 1e-3;
 
-double meanLegLength_m(const StripeLine& line) {
-  const Leg& last = line.legs().back();
-  return (last.lengthBefore_m + last.length_m) / static_cast<double>(line.legs().size());
-}
-
 }  // namespace
 
 StripeLineIndex::StripeLineIndex(const StripeLine& line)
-    : grid_(2.0 * meanLegLength_m(line), line.legs().size()) {
+    : grid_(2.0 * line.meanLegLength_m(), line.legs().size()) {
   vertices_.reserve(line.legs().size() + 1);
   vertices_.push_back(unitVector(line.position(line.legs().front().fromVertex)));
   for (const Leg& leg : line.legs()) vertices_.push_back(unitVector(line.position(leg.toVertex)));

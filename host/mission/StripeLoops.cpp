@@ -8,11 +8,6 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-double chord_m(const Vec3& a, const Vec3& b) {
-  return kMeanRadius_m * std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                                   (a.z - b.z) * (a.z - b.z));
-}
-
 struct Arc {
   LatLon from;
   double azimuth_deg = 0.0;
@@ -43,32 +38,23 @@ LatLon crossingPoint(const LatLon& a, const LatLon& b, const LatLon& c, const La
 
 }  // namespace
 
-std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points) {
+std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
+                                      double pieceLength_m) {
   if (points.size() < 4) return points;
-  std::vector<Vec3> space;
-  space.reserve(points.size());
-  double pathLength_m = 0.0;
-  for (const StripePoint& point : points) {
-    space.push_back(unitVector(point.position));
-    if (space.size() > 1) pathLength_m += chord_m(space[space.size() - 2], space.back());
-  }
-  const double cellSize_m =
-      std::max(1.0, 2.0 * pathLength_m / static_cast<double>(points.size() - 1));
-
   std::vector<StripePoint> kept;
   std::vector<Vec3> keptSpace;
   kept.reserve(points.size());
   keptSpace.reserve(points.size());
   kept.push_back(points.front());
-  keptSpace.push_back(space.front());
-  ArcGrid grid(cellSize_m, points.size());
+  keptSpace.push_back(unitVector(points.front().position));
+  ArcGrid grid(std::max(1.0, 2.0 * pieceLength_m), points.size());
   // seenBy[piece] is the last point index that tested the piece, so repeats in the grid are
   // tested once.
   std::vector<std::size_t> seenBy(points.size(), 0);
 
   for (std::size_t next = 1; next < points.size(); ++next) {
-    const Vec3& a = keptSpace.back();
-    const Vec3& b = space[next];
+    const Vec3 a = keptSpace.back();
+    const Vec3 b = unitVector(points[next].position);
     // Pieces are numbered by their first point; the last piece shares `a` and cannot cross.
     const int lastPiece = static_cast<int>(kept.size()) - 2;
     int earliest = -1;

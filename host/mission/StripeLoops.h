@@ -15,7 +15,8 @@ struct StripePoint {
 };
 
 // The stripe with its loops cut out; the result never crosses itself. A crossing point carries
-// the height and time of the first point that it replaces.
-std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points);
+// the height and time of the first point that it replaces. `pieceLength_m` is the stripe's
+// typical piece length, which sizes the grid's cells.
+std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points, double pieceLength_m);
 
 }  // namespace kv::wen::msn::stripe

@@ -48,7 +48,7 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
   stripe.corners = folds.finish();
 
   std::vector<StripePoint> points = pointsOf(line, stripe.corners);
-  if (!index.crossesItself()) points = withoutLoops(points);
+  if (!index.crossesItself()) points = withoutLoops(points, line.meanLegLength_m());
 
   stripe.points.reserve(points.size());
   for (const StripePoint& point : points) {

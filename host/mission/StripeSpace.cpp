@@ -101,7 +101,7 @@ double arcGap_m(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
 ArcGrid::ArcGrid(double cellSize_m, std::size_t expectedArcs)
     : cellSize_(cellSize_m / kMeanRadius_m) {
   std::size_t capacity = 16;
-  while (capacity < 4 * expectedArcs) capacity *= 2;
+  while (capacity < 2 * expectedArcs) capacity *= 2;
   slots_.assign(capacity, Slot{0, -1});
   entries_.reserve(2 * expectedArcs);
 }
@@ -120,13 +120,13 @@ ArcGrid::Box ArcGrid::boxOf(const Vec3& a, const Vec3& b, double margin_m) const
   return box;
 }
 
-std::uint64_t ArcGrid::keyOf(std::int64_t i, std::int64_t j, std::int64_t k) {
-  return mixed(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL ^
-               static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4FULL ^
-               static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ULL);
+std::uint32_t ArcGrid::keyOf(std::int64_t i, std::int64_t j, std::int64_t k) {
+  return static_cast<std::uint32_t>(mixed(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL ^
+                                          static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4FULL ^
+                                          static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ULL));
 }
 
-std::size_t ArcGrid::slotFor(std::uint64_t key) const {
+std::size_t ArcGrid::slotFor(std::uint32_t key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>(key) & mask;
   while (slots_[slot].head >= 0 && slots_[slot].key != key) slot = (slot + 1) & mask;
@@ -146,7 +146,7 @@ void ArcGrid::insert(int id, const Vec3& a, const Vec3& b) {
   for (std::int64_t i = box.low[0]; i <= box.high[0]; ++i) {
     for (std::int64_t j = box.low[1]; j <= box.high[1]; ++j) {
       for (std::int64_t k = box.low[2]; k <= box.high[2]; ++k) {
-        const std::uint64_t key = keyOf(i, j, k);
+        const std::uint32_t key = keyOf(i, j, k);
         std::size_t slot = slotFor(key);
         if (slots_[slot].head < 0) {
           if (2 * (usedSlots_ + 1) > slots_.size()) {

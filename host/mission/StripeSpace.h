@@ -58,14 +58,16 @@ class ArcGrid {
     int id;
     int next;
   };
+  // Cells are told apart by a 32-bit hash of their indices; two cells sharing a hash share a
+  // list, which costs a few extra candidates and nothing else.
   struct Slot {
-    std::uint64_t key;
+    std::uint32_t key;
     int head;  // -1 when the slot is free
   };
 
   Box boxOf(const Vec3& a, const Vec3& b, double margin_m) const;
-  static std::uint64_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
-  std::size_t slotFor(std::uint64_t key) const;
+  static std::uint32_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
+  std::size_t slotFor(std::uint32_t key) const;
   void grow();
 
   double cellSize_;  // in radians on the unit sphere
