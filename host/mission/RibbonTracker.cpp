@@ -81,10 +81,6 @@ qel::PropertyMap carriedSettings(const qel::PropertyMap& props) {
   return carried;
 }
 
-std::vector<Coordinate> reversed(const std::vector<Coordinate>& points) {
-  return std::vector<Coordinate>(points.rbegin(), points.rend());
-}
-
 // Adds the stripe (in flight order) to the result and redraws the line and the outline.
 void addStripe(Target& result, const Target& target, std::vector<Coordinate> flown, double offset_m,
                bool isReversed, const qel::PropertyMap& props) {
@@ -138,8 +134,8 @@ void RibbonTracker::rebuild(Target& target, ProgressFunc progress) {
   stripe::Stripe built = stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m);
   if (isChecked) stripe::checkStripe(prepared.line, built.corners, offset_m);
 
-  std::vector<Coordinate> flown = isReversed ? reversed(built.points) : std::move(built.points);
-  addStripe(mutableResult(), target, std::move(flown), offset_m, isReversed, props());
+  if (isReversed) std::reverse(built.points.begin(), built.points.end());
+  addStripe(mutableResult(), target, std::move(built.points), offset_m, isReversed, props());
   if (progress) progress(1.0, "ribbon stripe built", nullptr);
 }
 
