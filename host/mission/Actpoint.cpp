@@ -1,8 +1,35 @@
 #include "kv/wen/msn/Actpoint.h"
 
+#include "EntityPrivate.h"
+
 #include <stdexcept>
 
 namespace kv::wen::msn {
+namespace {
+
+// The constructor's defaults, as declared in Actpoint.h.
+constexpr int kDefaultActionParam = 0;
+constexpr int kDefaultTargetPointIndex = -1;
+
+std::vector<double> listOf(const EulerAngles& attitude) {
+  return {attitude.roll, attitude.pitch, attitude.yaw};
+}
+std::vector<double> listOf(const Coordinate& point) { return {point.x, point.y, point.z}; }
+
+bool isDefaultAttitude(const EulerAngles& attitude) {
+  const EulerAngles none;
+  return isSameReal(attitude.roll, none.roll) && isSameReal(attitude.pitch, none.pitch) &&
+         isSameReal(attitude.yaw, none.yaw);
+}
+
+// Only x, y and z are stored, so only they are compared.
+bool isDefaultTargetPoint(const Coordinate& point) {
+  const Coordinate none;
+  return isSameReal(point.x, none.x) && isSameReal(point.y, none.y) &&
+         isSameReal(point.z, none.z);
+}
+
+}  // namespace
 
 Actpoint::Actpoint(double x, double y, double z, double w, int actionType, int actionParam,
                    EulerAngles attitude, int targetPointIndex, Coordinate targetPoint)
@@ -10,10 +37,10 @@ Actpoint::Actpoint(double x, double y, double z, double w, int actionType, int a
   setEntityType("ENT_Actpoint");
   qel::PropertyMap& map = properties();
   map["actionType"] = actionType;
-  map["actionParam"] = actionParam;
-  map["attitude"] = std::vector<double>{attitude.roll, attitude.pitch, attitude.yaw};
-  map["targetPointIndex"] = targetPointIndex;
-  map["targetPoint"] = std::vector<double>{targetPoint.x, targetPoint.y, targetPoint.z};
+  if (actionParam != kDefaultActionParam) map["actionParam"] = actionParam;
+  if (!isDefaultAttitude(attitude)) map["attitude"] = listOf(attitude);
+  if (targetPointIndex != kDefaultTargetPointIndex) map["targetPointIndex"] = targetPointIndex;
+  if (!isDefaultTargetPoint(targetPoint)) map["targetPoint"] = listOf(targetPoint);
 }
 
 Actpoint::Actpoint(const Waypoint& waypoint) : Waypoint(waypoint) {
@@ -24,8 +51,14 @@ Actpoint::Actpoint(const Waypoint& waypoint) : Waypoint(waypoint) {
 }
 
 qel::Property& Actpoint::actionType() { return named("actionType"); }
-qel::Property& Actpoint::actionParam() { return named("actionParam"); }
-qel::Property& Actpoint::targetPoint() { return named("targetPoint"); }
-qel::Property& Actpoint::targetPointIndex() { return named("targetPointIndex"); }
+qel::Property& Actpoint::actionParam() {
+  return propertyOr(properties(), "actionParam", kDefaultActionParam);
+}
+qel::Property& Actpoint::targetPoint() {
+  return propertyOr(properties(), "targetPoint", listOf(Coordinate{}));
+}
+qel::Property& Actpoint::targetPointIndex() {
+  return propertyOr(properties(), "targetPointIndex", kDefaultTargetPointIndex);
+}
 
 }  // namespace kv::wen::msn

@@ -4,6 +4,7 @@
 
 #include "kv/wen/msn/Entity.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,6 +38,23 @@ struct EntityAccess {
     return handle;
   }
 };
+
+// True when `a` and `b` are the same real: both NaN, or equal with the same sign (a zero of the
+// other sign is another value). Constructors store an argument only when it differs from its
+// default in this sense.
+inline bool isSameReal(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// The property `key` of `map`, inserted holding `fallback` when missing: the accessor of a
+// property that is stored only when it differs from its default.
+template <typename Value>
+qel::Property& propertyOr(qel::PropertyMap& map, const char* key, const Value& fallback) {
+  const auto [entry, inserted] = map.try_emplace(key);
+  if (inserted) entry->second = fallback;
+  return entry->second;
+}
 
 // The named sub-entity `key` of `owner`, created with entity type `type` when missing.
 std::shared_ptr<EntityPrivate> partOf(EntityPrivate& owner, const char* key, const char* type);

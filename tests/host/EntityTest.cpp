@@ -59,13 +59,29 @@ TEST(EntityTest, WaypointConstructorStoresItsArgumentsByName) {
   const kv::wen::qel::PropertyMap& map = waypoint.properties();
   EXPECT_EQ(map.at("motionType").type(), OFTInteger);
   EXPECT_EQ(map.at("motionType").getAsGInt32(), 0);
-  EXPECT_EQ(map.at("speed").type(), OFTReal);
-  EXPECT_EQ(map.at("speed").getAsDouble(), 0.0);
-  EXPECT_EQ(map.at("holdTime").getAsDouble(), 0.0);
-  EXPECT_TRUE(std::isnan(map.at("heading").getAsDouble()));
-  EXPECT_EQ(map.at("sequence").type(), OFTInteger);
-  EXPECT_EQ(map.at("sequence").getAsGInt32(), -1);
   EXPECT_EQ(map.count("actionType"), 0u);
+  // At their defaults (0 m/s, 0 s, NaN, -1) the other arguments are not stored: an absent key
+  // reads as its default.
+  for (const char* key : {"speed", "holdTime", "heading", "sequence"}) {
+    EXPECT_EQ(map.count(key), 0u) << key;
+  }
+
+  const Waypoint full(8.4, 40.0, 120.0, 7.0, 128, 25.0, 3.0, 90.0, 4);
+  const kv::wen::qel::PropertyMap& stored = full.properties();
+  EXPECT_EQ(stored.at("motionType").getAsGInt32(), 128);
+  EXPECT_EQ(stored.at("speed").type(), OFTReal);
+  EXPECT_EQ(stored.at("speed").getAsDouble(), 25.0);
+  EXPECT_EQ(stored.at("holdTime").getAsDouble(), 3.0);
+  EXPECT_EQ(stored.at("heading").getAsDouble(), 90.0);
+  EXPECT_EQ(stored.at("sequence").type(), OFTInteger);
+  EXPECT_EQ(stored.at("sequence").getAsGInt32(), 4);
+
+  // A zero of the other sign is another value than the default, and is kept as given.
+  const Waypoint negativeZero(8.4, 40.0, 120.0, 7.0, 0, -0.0, -0.0, 0.0, -1);
+  EXPECT_TRUE(std::signbit(negativeZero.properties().at("speed").getAsDouble()));
+  EXPECT_TRUE(std::signbit(negativeZero.properties().at("holdTime").getAsDouble()));
+  EXPECT_EQ(negativeZero.properties().at("heading").getAsDouble(), 0.0);
+  EXPECT_EQ(negativeZero.properties().count("sequence"), 0u);
 }
 
 TEST(EntityTest, ActpointConstructorStoresItsArgumentsByName) {
@@ -75,13 +91,20 @@ TEST(EntityTest, ActpointConstructorStoresItsArgumentsByName) {
   const kv::wen::qel::PropertyMap& map = actpoint.properties();
   EXPECT_EQ(map.at("actionType").type(), OFTInteger);
   EXPECT_EQ(actpoint.actionType().getAsGInt32(), 0);
+  EXPECT_EQ(map.at("motionType").getAsGInt32(), 0);  // the waypoint part's as well
+  // The defaults (0, no attitude, -1, no point) are not stored; the accessors read them.
+  for (const char* key : {"actionParam", "attitude", "targetPointIndex", "targetPoint"}) {
+    EXPECT_EQ(map.count(key), 0u) << key;
+  }
+  EXPECT_EQ(actpoint.actionParam().type(), OFTInteger);
   EXPECT_EQ(actpoint.actionParam().getAsGInt32(), 0);
-  EXPECT_EQ(map.at("attitude").getAsDoubles(), (std::vector<double>{0.0, 0.0, 0.0}));
+  EXPECT_EQ(actpoint.targetPointIndex().type(), OFTInteger);
   EXPECT_EQ(actpoint.targetPointIndex().getAsGInt32(), -1);
+  EXPECT_EQ(actpoint.targetPoint().type(), OFTRealList);
   const std::vector<double> aimed = actpoint.targetPoint().getAsDoubles();
   ASSERT_EQ(aimed.size(), 3u);
   EXPECT_TRUE(std::isnan(aimed[0]) && std::isnan(aimed[1]) && std::isnan(aimed[2]));
-  EXPECT_EQ(map.at("motionType").getAsGInt32(), 0);  // the waypoint part's defaults as well
+  EXPECT_EQ(map.at("targetPointIndex").getAsGInt32(), -1);  // inserted on read
 
   const Actpoint full(1.0, 2.0, 3.0, 4.0, 5, 6, EulerAngles{10.0, 20.0, 30.0}, 7,
                       Coordinate{11.0, 12.0, 13.0, 14.0});
@@ -92,6 +115,16 @@ TEST(EntityTest, ActpointConstructorStoresItsArgumentsByName) {
   EXPECT_EQ(full.properties().at("targetPointIndex").getAsGInt32(), 7);
   EXPECT_EQ(full.properties().at("targetPoint").getAsDoubles(),
             (std::vector<double>{11.0, 12.0, 13.0}));
+
+  // One attitude angle or one coordinate off its default is enough to store the whole list.
+  const Actpoint tilted(1.0, 2.0, 3.0, 4.0, 1, 0, EulerAngles{0.0, 5.0, 0.0}, -1,
+                        Coordinate{11.0, Coordinate{}.y, Coordinate{}.z, 14.0});
+  EXPECT_EQ(tilted.properties().at("attitude").getAsDoubles(),
+            (std::vector<double>{0.0, 5.0, 0.0}));
+  const std::vector<double> partial = tilted.properties().at("targetPoint").getAsDoubles();
+  ASSERT_EQ(partial.size(), 3u);
+  EXPECT_EQ(partial[0], 11.0);
+  EXPECT_TRUE(std::isnan(partial[1]) && std::isnan(partial[2]));
 
   // Put into a list of waypoints, it keeps its own data.
   const std::vector<Waypoint> list{actpoint};
@@ -114,6 +147,10 @@ TEST(EntityTest, AnActpointIsMadeFromAWaypointOnlyOnceItsTypeSaysSo) {
   EXPECT_TRUE(actpoint.sharesStateWith(waypoint));
   actpoint.actionType() = 1;
   EXPECT_EQ(waypoint.properties().at("actionType").getAsGInt32(), 1);
+  // Made an action point by its type alone, it reads the constructor's defaults: aimed at none.
+  EXPECT_EQ(actpoint.targetPointIndex().getAsGInt32(), -1);
+  EXPECT_EQ(actpoint.actionParam().getAsGInt32(), 0);
+  EXPECT_EQ(actpoint.targetPoint().getAsDoubles().size(), 3u);
 }
 
 TEST(EntityTest, RouteSharesItsWaypointsInOrder) {

@@ -10,10 +10,12 @@ class KV_MSN_API Actpoint : public Waypoint {
  public:
   // actionType: the host's action code (0 none); actionParam: its parameter; attitude: the
   // payload's attitude at the point; targetPointIndex: index of the aimed target vertex (-1
-  // none); targetPoint: the aimed point (stored as the list of its x, y, z). Stored in the
+  // none); targetPoint: the aimed point (stored as the list of its x, y, z). Kept in the
   // property map as "actionType", "actionParam", "targetPointIndex" (integers), "attitude"
-  // (list of reals: roll, pitch, yaw) and "targetPoint" (list of reals), over the waypoint's
-  // own defaults.
+  // (list of reals: roll, pitch, yaw) and "targetPoint" (list of reals), beside the waypoint's
+  // own properties. "actionType" is always stored; the other four only when they differ from
+  // their default (a point's x, y and z compared as the waypoint's reals are), and an absent
+  // key reads as that default.
   Actpoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
            double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
@@ -24,6 +26,9 @@ class KV_MSN_API Actpoint : public Waypoint {
   // is "ENT_Actpoint".
   explicit Actpoint(const Waypoint& waypoint);
 
+  // Insert-on-read: actionType() inserts an empty value when missing; the other three insert
+  // their constructor default (0; NaN, NaN, NaN; -1), also on a waypoint made an action point
+  // by its entity type.
   qel::Property& actionType();
   qel::Property& actionParam();
   qel::Property& targetPoint();       // list of three reals: x, y, z of the aimed point

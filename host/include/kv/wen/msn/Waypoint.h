@@ -13,8 +13,11 @@ class KV_MSN_API Waypoint : public Entity {
   // x longitude and y latitude in degrees, z height in metres, w the position's fourth value;
   // motionType is a host motion code (0 plain fly-through), speed_mps 0 means the cruise speed,
   // holdTime_s the time to hold at the point, heading_deg NaN means free heading, sequence -1
-  // means not numbered. Each is stored in the property map under its own name: "motionType"
-  // and "sequence" as integers, "speed", "holdTime" and "heading" as reals.
+  // means not numbered. Each is kept in the property map under its own name: "motionType"
+  // and "sequence" as integers, "speed", "holdTime" and "heading" as reals. "motionType" is
+  // always stored; the other four only when they differ from their default (a real differs
+  // when it is another number, a zero of the other sign, or NaN against a number), and an
+  // absent key reads as that default.
   Waypoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
            double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
