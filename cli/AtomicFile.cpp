@@ -41,8 +41,13 @@ AtomicFile::AtomicFile(std::filesystem::path finalPath) : finalPath_(std::move(f
     throw PlanningError(finalPath_.string() + ": cannot write: it is a folder");
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path candidate = folder / ("." + finalPath_.filename().string() + ".tmp-" +
-                                                randomTag() + finalPath_.extension().string());
+    // A hidden name beside the final file, keeping its extension for drivers that look at it.
+    std::string name = ".";
+    name += finalPath_.filename().string();
+    name += ".tmp-";
+    name += randomTag();
+    name += finalPath_.extension().string();
+    std::filesystem::path candidate = folder / name;
     if (createExclusively(candidate)) {
       temporaryPath_ = std::move(candidate);
       return;
