@@ -105,11 +105,29 @@ CPLString formatReal(double value) {
   return text;
 }
 
+template <typename Held>
+constexpr bool isBoxed = false;
+template <typename T>
+constexpr bool isBoxed<detail::Boxed<T>> = true;
+
+// Calls `visitor` with the value held, a boxed text or list unboxed.
+template <typename Visitor, typename Value>
+decltype(auto) visitHeld(Visitor&& visitor, const Value& value) {
+  return std::visit(
+      [&visitor](const auto& held) -> decltype(auto) {
+        if constexpr (isBoxed<std::decay_t<decltype(held)>>)
+          return visitor(*held);
+        else
+          return visitor(held);
+      },
+      value);
+}
+
 enum class ValueClass { Empty, Number, Text, List };
 
 template <typename Value>
 ValueClass classOf(const Value& value) {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -123,6 +141,11 @@ ValueClass classOf(const Value& value) {
           return ValueClass::Number;
       },
       value);
+}
+
+template <typename Value>
+const CPLString& textOf(const Value& value) {
+  return *std::get<detail::Boxed<CPLString>>(value);
 }
 
 }  // namespace
@@ -144,26 +167,26 @@ Property& Property::operator=(bool value) {
   return *this;
 }
 Property& Property::operator=(const std::vector<double>& value) {
-  value_ = value;
+  value_ = detail::Boxed<std::vector<double>>(value);
   return *this;
 }
 Property& Property::operator=(const std::vector<int>& value) {
-  value_ = value;
+  value_ = detail::Boxed<std::vector<int>>(value);
   return *this;
 }
 Property& Property::operator=(const CPLString& value) {
-  value_ = value;
+  value_ = detail::Boxed<CPLString>(value);
   return *this;
 }
 Property& Property::operator=(const char* value) {
-  value_ = CPLString(value == nullptr ? "" : value);
+  value_ = detail::Boxed<CPLString>(CPLString(value == nullptr ? "" : value));
   return *this;
 }
 
 bool Property::isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
 
 OGRFieldType Property::type() const {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, bool> || std::is_same_v<Held, int>)
@@ -187,7 +210,7 @@ OGRFieldSubType Property::subType() const {
 }
 
 bool Property::getAsBoolean() const {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) -> bool {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -207,7 +230,7 @@ bool Property::getAsBoolean() const {
 }
 
 std::int64_t Property::getAsGInt64() const {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) -> std::int64_t {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -228,14 +251,14 @@ std::int64_t Property::getAsGInt64() const {
 
 int Property::getAsGInt32() const {
   if (const double* real = std::get_if<double>(&value_)) return saturatingFromReal<int>(*real);
-  if (const auto* reals = std::get_if<std::vector<double>>(&value_)) {
-    return reals->empty() ? 0 : saturatingFromReal<int>(reals->front());
+  if (const auto* reals = std::get_if<detail::Boxed<std::vector<double>>>(&value_)) {
+    return (**reals).empty() ? 0 : saturatingFromReal<int>((**reals).front());
   }
   return saturatingToInt(getAsGInt64());
 }
 
 double Property::getAsDouble() const {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) -> double {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -252,7 +275,7 @@ double Property::getAsDouble() const {
 }
 
 std::vector<double> Property::getAsDoubles() const {
-  return std::visit(
+  return visitHeld(
       [this](const auto& held) -> std::vector<double> {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -272,7 +295,7 @@ std::vector<double> Property::getAsDoubles() const {
 }
 
 std::vector<int> Property::getAsIntegers() const {
-  return std::visit(
+  return visitHeld(
       [this](const auto& held) -> std::vector<int> {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
@@ -296,7 +319,7 @@ std::vector<int> Property::getAsIntegers() const {
 }
 
 CPLString Property::getAsString() const {
-  return std::visit(
+  return visitHeld(
       [](const auto& held) -> CPLString {
         using Held = std::decay_t<decltype(held)>;
         CPLString text;
@@ -334,7 +357,7 @@ bool Property::operator==(const Property& other) const {
     case ValueClass::Empty:
       return true;
     case ValueClass::Text:
-      return std::get<CPLString>(value_) == std::get<CPLString>(other.value_);
+      return textOf(value_) == textOf(other.value_);
     case ValueClass::List:
       return getAsDoubles() == other.getAsDoubles();
     case ValueClass::Number:
@@ -353,7 +376,7 @@ bool Property::operator<(const Property& other) const {
     case ValueClass::Empty:
       return false;
     case ValueClass::Text:
-      return std::get<CPLString>(value_) < std::get<CPLString>(other.value_);
+      return textOf(value_) < textOf(other.value_);
     case ValueClass::List:
       return getAsDoubles() < other.getAsDoubles();
     case ValueClass::Number:

@@ -303,6 +303,36 @@ TEST(PropertyTest, ListsAndTextsKeepTheirKindAndAssignmentReplacesIt) {
             (std::vector<int>{1, 0, kIntMin}));
 }
 
+TEST(PropertyTest, CopiesAreDeepAndAValueMovedFromIsEmpty) {
+  const Property samples[] = {holding(7), holding(kInt64Max), holding(2.5), holding(true),
+                              holding("KvEO"), holding(std::vector<int>{1, 2}),
+                              holding(std::vector<double>{8.0, 39.0, kNaN})};
+  for (const Property& sample : samples) {
+    const CPLString text = sample.getAsString();
+    Property copy = sample;
+    Property assigned;
+    assigned = sample;
+    EXPECT_TRUE(copy.type() == sample.type() && copy.subType() == sample.subType()) << text;
+    EXPECT_TRUE(sameReals(copy.getAsDoubles(), sample.getAsDoubles())) << text;
+    copy = "changed";
+    assigned = std::vector<double>{};
+    EXPECT_EQ(sample.getAsString(), text) << "the copies are the sample's own";
+
+    Property source = sample;
+    Property moved = std::move(source);
+    EXPECT_EQ(moved.getAsString(), text);
+    EXPECT_TRUE(source.isEmpty()) << text;  // NOLINT(bugprone-use-after-move)
+    source = moved;
+    Property target;
+    target = std::move(moved);
+    EXPECT_EQ(target.getAsString(), text);
+    EXPECT_TRUE(moved.isEmpty()) << text;  // NOLINT(bugprone-use-after-move)
+    Property& itself = target;
+    target = std::move(itself);  // a value moved onto itself keeps its value
+    EXPECT_EQ(target.getAsString(), text);
+  }
+}
+
 struct ComparisonRow {
   const char* name;
   Property a;

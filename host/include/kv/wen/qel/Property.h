@@ -1,6 +1,8 @@
 // Property: the host's typed value, built on GDAL's OGR field types. A value has one kind
 // (OGRFieldType plus OFSTBoolean for booleans) or is empty. Readers convert between kinds;
-// see Property.cpp's file comment for the exact conversion table. Copies carry value and kind.
+// see Property.cpp's file comment for the exact conversion table. Copies carry value and kind
+// (a copy of a text or a list is a copy of its elements); a value moved from is left empty.
+// Numbers are held in place and texts and lists on the heap, so a value is two words.
 #pragma once
 
 #include "kv/wen/HostExport.h"
@@ -10,18 +12,45 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace kv::wen::qel {
 
+namespace detail {
+// One value of type T on the heap, copied deeply. Only a moved-from box is without a value.
+template <typename T>
+class Boxed {
+ public:
+  explicit Boxed(T value) : held_(std::make_unique<T>(std::move(value))) {}
+  Boxed(const Boxed& other) : held_(std::make_unique<T>(*other.held_)) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) held_ = std::make_unique<T>(*other.held_);
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  const T& operator*() const { return *held_; }
+
+ private:
+  std::unique_ptr<T> held_;
+};
+}  // namespace detail
+
 class KV_QEL_API Property {
  public:
   Property() = default;  // empty: reads as false, 0, 0.0, "" and an empty list
   Property(const Property&) = default;
-  Property(Property&&) noexcept = default;
+  Property(Property&& other) noexcept : value_(std::exchange(other.value_, {})) {}
   Property& operator=(const Property&) = default;
-  Property& operator=(Property&&) noexcept = default;
+  Property& operator=(Property&& other) noexcept {
+    value_ = std::exchange(other.value_, {});
+    return *this;
+  }
   ~Property() = default;
 
   Property& operator=(int value);
@@ -67,8 +96,9 @@ class KV_QEL_API Property {
   explicit operator CPLString() const { return getAsString(); }
 
  private:
-  using Value = std::variant<std::monostate, bool, int, std::int64_t, double, CPLString,
-                             std::vector<int>, std::vector<double>>;
+  using Value = std::variant<std::monostate, bool, int, std::int64_t, double,
+                             detail::Boxed<CPLString>, detail::Boxed<std::vector<int>>,
+                             detail::Boxed<std::vector<double>>>;
   Value value_;
 };
 
