@@ -25,8 +25,7 @@ bool isDefaultAttitude(const EulerAngles& attitude) {
 // Only x, y and z are stored, so only they are compared.
 bool isDefaultTargetPoint(const Coordinate& point) {
   const Coordinate none;
-  return isSameReal(point.x, none.x) && isSameReal(point.y, none.y) &&
-         isSameReal(point.z, none.z);
+  return isSameReal(point.x, none.x) && isSameReal(point.y, none.y) && isSameReal(point.z, none.z);
 }
 
 }  // namespace

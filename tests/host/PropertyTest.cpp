@@ -304,8 +304,12 @@ TEST(PropertyTest, ListsAndTextsKeepTheirKindAndAssignmentReplacesIt) {
 }
 
 TEST(PropertyTest, CopiesAreDeepAndAValueMovedFromIsEmpty) {
-  const Property samples[] = {holding(7), holding(kInt64Max), holding(2.5), holding(true),
-                              holding("KvEO"), holding(std::vector<int>{1, 2}),
+  const Property samples[] = {holding(7),
+                              holding(kInt64Max),
+                              holding(2.5),
+                              holding(true),
+                              holding("KvEO"),
+                              holding(std::vector<int>{1, 2}),
                               holding(std::vector<double>{8.0, 39.0, kNaN})};
   for (const Property& sample : samples) {
     const CPLString text = sample.getAsString();

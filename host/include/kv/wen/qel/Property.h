@@ -96,9 +96,9 @@ class KV_QEL_API Property {
   explicit operator CPLString() const { return getAsString(); }
 
  private:
-  using Value = std::variant<std::monostate, bool, int, std::int64_t, double,
-                             detail::Boxed<CPLString>, detail::Boxed<std::vector<int>>,
-                             detail::Boxed<std::vector<double>>>;
+  using Value =
+      std::variant<std::monostate, bool, int, std::int64_t, double, detail::Boxed<CPLString>,
+                   detail::Boxed<std::vector<int>>, detail::Boxed<std::vector<double>>>;
   Value value_;
 };
 
