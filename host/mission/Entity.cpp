@@ -7,6 +7,13 @@
 
 namespace kv::wen::msn {
 
+std::shared_ptr<EntityPrivate>& NamedParts::operator[](const char* key) {
+  for (auto& [name, part] : parts_) {
+    if (name == key) return part;
+  }
+  return parts_.emplace_back(key, nullptr).second;
+}
+
 std::shared_ptr<EntityPrivate> partOf(EntityPrivate& owner, const char* key, const char* type) {
   std::shared_ptr<EntityPrivate>& part = owner.parts[key];
   if (!part) part = std::make_shared<EntityPrivate>(type);

@@ -5,11 +5,26 @@
 #include "kv/wen/msn/Entity.h"
 
 #include <cmath>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv::wen::msn {
+
+struct EntityPrivate;
+
+// The named sub-entities of one entity. An entity has a handful at most, so they are kept in a
+// plain list in the order first named: a route's many waypoints then carry an empty list of one
+// pointer's size instead of an empty ordered map.
+class NamedParts {
+ public:
+  // The part named `key`, inserted null when missing; the reference holds until the next part
+  // is named.
+  std::shared_ptr<EntityPrivate>& operator[](const char* key);
+
+ private:
+  std::vector<std::pair<CPLString, std::shared_ptr<EntityPrivate>>> parts_;
+};
 
 struct EntityPrivate {
   explicit EntityPrivate(const char* type) : entityType(type) {}
@@ -20,7 +35,7 @@ struct EntityPrivate {
   std::vector<Feature> features;
   // Named sub-entities: "performer" of a mission, "mecha" of a player, "payload" of a vehicle,
   // "route" of a mission. Created empty on first read.
-  std::map<CPLString, std::shared_ptr<EntityPrivate>> parts;
+  NamedParts parts;
   // Ordered members: a route's waypoints.
   std::vector<std::shared_ptr<EntityPrivate>> members;
 };
