@@ -41,28 +41,30 @@ LineProfile lineProfile(const char* operation, const Target& target, const Route
   return profile;
 }
 
+// What the two line operations share: checks and the profile; `fit` makes the difference.
+Route followLine(const char* operation, const Target& target, const Route& route,
+                 double relativeHeight_m, int startIndex, int count, double tolerance_m,
+                 follow::Fit fit) {
+  follow::checkFollowArguments(operation, route, relativeHeight_m, startIndex, count,
+                               tolerance_m);
+  const LineProfile profile = lineProfile(operation, target, route, startIndex, count);
+  return follow::makeFollowedRoute(route, startIndex, count, profile.samples,
+                                   fit(profile.samples, relativeHeight_m, tolerance_m),
+                                   profile.altitudeFrame);
+}
+
 }  // namespace
 
 Route Planner::doFollowLine(const Route& route, double relativeHeight_m, int startIndex, int count,
                             double tolerance_m) {
-  follow::checkFollowArguments("doFollowLine", route, relativeHeight_m, startIndex, count,
-                               tolerance_m);
-  const LineProfile profile =
-      lineProfile("doFollowLine", currentTarget(), route, startIndex, count);
-  return follow::makeFollowedRoute(
-      route, startIndex, count, profile.samples,
-      follow::fitClimbs(profile.samples, relativeHeight_m, tolerance_m), profile.altitudeFrame);
+  return followLine("doFollowLine", currentTarget(), route, relativeHeight_m, startIndex, count,
+                    tolerance_m, &follow::fitClimbs);
 }
 
 Route Planner::doRotorFollowLine(const Route& route, double relativeHeight_m, int startIndex,
                                  int count, double tolerance_m) {
-  follow::checkFollowArguments("doRotorFollowLine", route, relativeHeight_m, startIndex, count,
-                               tolerance_m);
-  const LineProfile profile =
-      lineProfile("doRotorFollowLine", currentTarget(), route, startIndex, count);
-  return follow::makeFollowedRoute(
-      route, startIndex, count, profile.samples,
-      follow::fitLevels(profile.samples, relativeHeight_m, tolerance_m), profile.altitudeFrame);
+  return followLine("doRotorFollowLine", currentTarget(), route, relativeHeight_m, startIndex,
+                    count, tolerance_m, &follow::fitLevels);
 }
 
 }  // namespace kv::wen::msn

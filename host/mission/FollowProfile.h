@@ -59,4 +59,8 @@ std::vector<ProfilePoint> fitClimbs(const std::vector<ProfileSample>& samples,
 std::vector<ProfilePoint> fitLevels(const std::vector<ProfileSample>& samples,
                                     double relativeHeight_m, double tolerance_m);
 
+// A fitting method: fitClimbs or fitLevels.
+using Fit = std::vector<ProfilePoint> (*)(const std::vector<ProfileSample>& samples,
+                                          double relativeHeight_m, double tolerance_m);
+
 }  // namespace kv::wen::msn::follow
