@@ -1,8 +1,12 @@
 #include "AtomicFile.h"
 
 #include "CliError.h"
+#include "Platform.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -10,11 +14,18 @@
 namespace ribbon::cli {
 namespace {
 
+constexpr std::string_view kTemporaryPrefix = ".ribbon-tmp-";
+constexpr std::size_t kTagLength = 10;
+// Longer extensions are left off the temporary name, which must stay short.
+constexpr std::size_t kLongestKeptExtension = 16;
+// Links followed before a chain is taken for a loop (the limit most systems use).
+constexpr int kMostLinksFollowed = 40;
+
 std::string randomTag() {
   static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device device;
   std::uniform_int_distribution<int> pick(0, 35);
-  std::string tag(10, '0');
+  std::string tag(kTagLength, '0');
   for (char& c : tag) c = digits[pick(device)];
   return tag;
 }
@@ -27,27 +38,58 @@ bool createExclusively(const std::filesystem::path& path) {
   return true;
 }
 
+// `path` with every symbolic link of its last component followed, also to a file that does not
+// exist yet (a dangling link is written through, as a shell redirection does).
+std::filesystem::path followLinks(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+      return current;
+    }
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  throw PlanningError(path.string() + ": cannot write: too many levels of symbolic links");
+}
+
+// The process id in a temporary's name, or 0 when the name is not one of ours.
+long ownerOfTemporary(const std::string& name) {
+  if (name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0) return 0;
+  const char* first = name.data() + kTemporaryPrefix.size();
+  const char* last = name.data() + name.size();
+  long processId = 0;
+  const auto [end, error] = std::from_chars(first, last, processId);
+  if (error != std::errc() || end == first || last - end < 1 + static_cast<long>(kTagLength) ||
+      *end != '-') {
+    return 0;
+  }
+  return processId;
+}
+
+std::string systemReason() { return std::strerror(errno); }
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path finalPath) : finalPath_(std::move(finalPath)) {
-  std::filesystem::path folder = finalPath_.parent_path();
+AtomicFile::AtomicFile(std::filesystem::path finalPath)
+    : finalPath_(std::move(finalPath)), replacedPath_(followLinks(finalPath_)) {
+  std::filesystem::path folder = replacedPath_.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     throw PlanningError(finalPath_.string() + ": cannot write: folder " + folder.string() +
                         " does not exist");
   }
-  if (std::filesystem::is_directory(finalPath_, error)) {
+  if (std::filesystem::is_directory(replacedPath_, error)) {
     throw PlanningError(finalPath_.string() + ": cannot write: it is a folder");
   }
+  std::string extension = replacedPath_.extension().string();
+  if (extension.size() > kLongestKeptExtension) extension.clear();
+  const std::string owner =
+      std::string(kTemporaryPrefix) + std::to_string(platform::currentProcessId()) + "-";
   for (int attempt = 0; attempt < 16; ++attempt) {
-    // A hidden name beside the final file, keeping its extension for drivers that look at it.
-    std::string name = ".";
-    name += finalPath_.filename().string();
-    name += ".tmp-";
-    name += randomTag();
-    name += finalPath_.extension().string();
-    std::filesystem::path candidate = folder / name;
+    std::filesystem::path candidate = folder / (owner + randomTag() + extension);
     if (createExclusively(candidate)) {
       temporaryPath_ = std::move(candidate);
       return;
@@ -55,11 +97,12 @@ AtomicFile::AtomicFile(std::filesystem::path finalPath) : finalPath_(std::move(f
     if (!std::filesystem::is_directory(folder, error)) break;
   }
   throw PlanningError(finalPath_.string() + ": cannot write: cannot create a file in " +
-                      folder.string());
+                      folder.string() + ": " + systemReason());
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : finalPath_(std::move(other.finalPath_)),
+      replacedPath_(std::move(other.replacedPath_)),
       temporaryPath_(std::move(other.temporaryPath_)),
       committed_(other.committed_) {
   other.committed_ = true;  // the moved-from object no longer owns a temporary file
@@ -71,22 +114,48 @@ AtomicFile::~AtomicFile() {
   std::filesystem::remove(temporaryPath_, ignored);
 }
 
-void AtomicFile::write(const std::string& content) {
+void AtomicFile::write(std::string_view content) {
   std::FILE* file = std::fopen(temporaryPath_.string().c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  if (file != nullptr) written = (std::fflush(file) == 0) && written;
-  if (file != nullptr) written = (std::fclose(file) == 0) && written;
-  if (!written) throw PlanningError(finalPath_.string() + ": cannot write the file");
+  if (file == nullptr) {
+    throw PlanningError(finalPath_.string() + ": cannot write the file: " + systemReason());
+  }
+  // Buffered bytes reach the disk at fflush: a full disk shows there or in fwrite.
+  bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
+                 std::fflush(file) == 0;
+  std::string reason = written ? std::string() : systemReason();
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    reason = systemReason();
+  }
+  if (!written) throw PlanningError(finalPath_.string() + ": cannot write the file: " + reason);
 }
 
 void AtomicFile::commit() {
   std::error_code error;
-  std::filesystem::rename(temporaryPath_, finalPath_, error);
+  std::filesystem::rename(temporaryPath_, replacedPath_, error);
   if (error) {
     throw PlanningError(finalPath_.string() + ": cannot write: " + error.message());
   }
   committed_ = true;
+}
+
+int AtomicFile::removeAbandonedTemporariesBeside(const std::filesystem::path& finalPath) {
+  std::filesystem::path folder = followLinks(finalPath).parent_path();
+  if (folder.empty()) folder = ".";
+  const long self = platform::currentProcessId();
+  int removed = 0;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(
+      folder, std::filesystem::directory_options::skip_permission_denied, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const long owner = ownerOfTemporary(entries->path().filename().string());
+    if (owner == 0 || owner == self || platform::processExists(owner)) continue;
+    std::error_code ignored;
+    if (entries->is_regular_file(ignored) && std::filesystem::remove(entries->path(), ignored)) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace ribbon::cli

@@ -2,18 +2,23 @@
 // temporary file in the same folder (so the final rename never crosses file systems); commit()
 // renames it into place, replacing an existing file in one step. A file that is never committed
 // is removed, and an existing file at the final path is never opened or truncated.
+//
+// A final path that is a symbolic link (or a chain of them) is written through: the link stays
+// and the file it points to is replaced. Temporary names are short whatever the final name
+// (".ribbon-tmp-<process id>-<random>.<extension>"), so that a process killed before it could
+// remove its temporaries leaves files that a later run recognises and removes.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ribbon::cli {
 
 class AtomicFile {
  public:
-  // Reserves a unique temporary path beside `finalPath`, keeping its extension so that GDAL
-  // drivers that choose their format by extension accept it. PlanningError when the folder does
-  // not exist or is not writable.
+  // Reserves a unique temporary path beside the file `finalPath` stands for. PlanningError
+  // when the folder does not exist or is not writable, or when the path is a folder.
   explicit AtomicFile(std::filesystem::path finalPath);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -21,18 +26,27 @@ class AtomicFile {
   AtomicFile& operator=(AtomicFile&&) = delete;
   ~AtomicFile();  // removes the temporary file unless committed
 
+  // The path as given, for messages.
   const std::filesystem::path& finalPath() const { return finalPath_; }
+  // The file replaced on commit(): finalPath() with its symbolic links followed.
+  const std::filesystem::path& replacedPath() const { return replacedPath_; }
   // Where the content is to be written before commit(); it exists (empty) after construction.
   const std::filesystem::path& temporaryPath() const { return temporaryPath_; }
 
-  // Writes `content` to the temporary file and flushes it; PlanningError naming the final path.
-  void write(const std::string& content);
+  // Writes `content` to the temporary file and checks that every byte reached it (a full disk
+  // is found here, not later); PlanningError naming the final path and the system's reason.
+  void write(std::string_view content);
 
-  // Renames the temporary file onto the final path; PlanningError naming it when that fails.
+  // Renames the temporary file onto the replaced path; PlanningError naming it when that fails.
   void commit();
+
+  // Removes the temporaries left by processes that no longer run in the folder where a file for
+  // `finalPath` would be written; returns how many.
+  static int removeAbandonedTemporariesBeside(const std::filesystem::path& finalPath);
 
  private:
   std::filesystem::path finalPath_;
+  std::filesystem::path replacedPath_;
   std::filesystem::path temporaryPath_;
   bool committed_ = false;
 };

@@ -7,10 +7,14 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <cpl_vsi.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ribbon::cli {
 namespace {
@@ -19,6 +23,21 @@ struct DatasetCloser {
   void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
 };
 using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+// A folder of GDAL's in-memory file system, removed with its files when the object goes. Its
+// name is unique in the process, so that threads writing at once never share one.
+class MemoryFolder {
+ public:
+  MemoryFolder() : path_("/vsimem/ribbon-output-" + std::to_string(nextNumber++)) {}
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  ~MemoryFolder() { VSIRmdirRecursive(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  static inline std::atomic<unsigned long> nextNumber{0};
+  std::string path_;
+};
 
 // Turns a GDAL error into PlanningError naming the file.
 class OgrWriteSession {
@@ -238,14 +257,17 @@ GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
 
 }  // namespace
 
-void writeOgrFile(const PlannedRoute& route, const std::filesystem::path& path, OgrFormat format) {
+void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format) {
+  const std::filesystem::path& path = file.finalPath();
   OgrWriteSession session(path);
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);  // drivers create their file themselves
+  // GDAL's KML and GPX drivers do not report a failed write (a full disk gives a truncated file
+  // and no error): the file is made in memory and written out with every byte checked.
+  const MemoryFolder memory;
+  const std::string memoryPath = memory.path() + "/" + path.filename().string();
   GDALDriver& driver = driverFor(format, path);
   char** options = nullptr;
   if (format == OgrFormat::gpx) options = CSLSetNameValue(options, "GPX_USE_EXTENSIONS", "YES");
-  DatasetPtr dataset(driver.Create(path.string().c_str(), 0, 0, 0, GDT_Unknown, options));
+  DatasetPtr dataset(driver.Create(memoryPath.c_str(), 0, 0, 0, GDT_Unknown, options));
   CSLDestroy(options);
   session.check(dataset != nullptr, "cannot create the file");
   if (format == OgrFormat::gpx) {
@@ -255,6 +277,11 @@ void writeOgrFile(const PlannedRoute& route, const std::filesystem::path& path, 
   }
   dataset.reset();  // closing writes the rest of the file
   session.check(!session.hadError(), "cannot write the file");
+  vsi_l_offset size = 0;
+  const GByte* bytes = VSIGetMemFileBuffer(memoryPath.c_str(), &size, FALSE);
+  session.check(bytes != nullptr, "cannot write the file");
+  file.write(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
 }
 
 }  // namespace ribbon::cli

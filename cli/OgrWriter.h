@@ -7,16 +7,15 @@
 //    attributes as extensions; the target line follows as a track named "target".
 #pragma once
 
+#include "AtomicFile.h"
 #include "PlannedRoute.h"
-
-#include <filesystem>
 
 namespace ribbon::cli {
 
 enum class OgrFormat { kml, gpx, geoPackage };
 
-// Creates `path` in `format`, replacing what is there (an AtomicFile's empty placeholder).
-// PlanningError with GDAL's reason when the driver cannot write it.
-void writeOgrFile(const PlannedRoute& route, const std::filesystem::path& path, OgrFormat format);
+// Writes the route in `format` into `file`. PlanningError with GDAL's reason when the driver
+// cannot make it, or naming the file when its bytes cannot be written.
+void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format);
 
 }  // namespace ribbon::cli

@@ -50,13 +50,13 @@ void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
       file.write(svgText(route, title));
       break;
     case OutputFormat::kml:
-      writeOgrFile(route, file.temporaryPath(), OgrFormat::kml);
+      writeOgrFile(route, file, OgrFormat::kml);
       break;
     case OutputFormat::gpx:
-      writeOgrFile(route, file.temporaryPath(), OgrFormat::gpx);
+      writeOgrFile(route, file, OgrFormat::gpx);
       break;
     case OutputFormat::geoPackage:
-      writeOgrFile(route, file.temporaryPath(), OgrFormat::geoPackage);
+      writeOgrFile(route, file, OgrFormat::geoPackage);
       break;
   }
 }
@@ -96,6 +96,32 @@ std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig 
   named.replace_filename(path.stem().string() + "." + std::to_string(featureId) +
                          path.extension().string());
   return named;
+}
+
+void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
+                             const std::vector<GIntBig>& featureIds,
+                             const std::vector<InputFile>& inputs) {
+  const auto refuseIfInput = [&](const std::filesystem::path& output) {
+    for (const InputFile& input : inputs) {
+      std::error_code error;
+      if (std::filesystem::equivalent(output, input.path, error)) {
+        throw InputError(output.string() + ": is " + input.role + " (" + input.path.string() +
+                         "); writing the route there would overwrite it");
+      }
+    }
+  };
+  for (const OutputTarget& output : outputs) {
+    if (output.toStdout()) continue;
+    if (featureIds.empty()) refuseIfInput(output.path);
+    for (const GIntBig featureId : featureIds)
+      refuseIfInput(pathForFeature(output.path, featureId));
+  }
+}
+
+void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs) {
+  for (const OutputTarget& output : outputs) {
+    if (!output.toStdout()) AtomicFile::removeAbandonedTemporariesBeside(output.path);
+  }
 }
 
 void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,

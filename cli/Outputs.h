@@ -28,6 +28,22 @@ struct OutputTarget {
 // a folder that does not exist, or a path that is a folder.
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
 
+// A file the run reads, which no output may replace.
+struct InputFile {
+  std::filesystem::path path;
+  std::string role;  // "the target file", "the settings file", ...
+};
+
+// InputError naming the output and the input when an output file (for each of `featureIds`
+// when given, as --all names them) is the same file as one of `inputs`: same device and inode,
+// links followed.
+void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
+                             const std::vector<GIntBig>& featureIds,
+                             const std::vector<InputFile>& inputs);
+
+// Removes the temporary files that killed runs left in the folders the outputs go to.
+void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs);
+
 // "route.geojson" -> "route.17.geojson": the feature id before the extension.
 std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig featureId);
 

@@ -7,7 +7,10 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
 #endif
@@ -45,6 +48,18 @@ std::filesystem::path runningProgram() {
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+long currentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processExists(long processId) {
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD exitCode = 0;
+  const bool running = GetExitCodeProcess(process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
 #else
 
 #if defined(__APPLE__)
@@ -79,6 +94,13 @@ void* libraryEntry(const std::filesystem::path& path, const std::string& entryNa
 }
 
 bool stderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
+
+long currentProcessId() { return static_cast<long>(getpid()); }
+
+bool processExists(long processId) {
+  if (processId <= 0) return false;
+  return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
 
 #endif
 

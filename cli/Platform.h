@@ -1,5 +1,6 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
-// and finding an entry in it, the running program's path, and whether stderr is a terminal.
+// and finding an entry in it, the running program's path, whether stderr is a terminal, and
+// process ids.
 #pragma once
 
 #include <filesystem>
@@ -18,5 +19,11 @@ void* libraryEntry(const std::filesystem::path& path, const std::string& entryNa
 std::filesystem::path runningProgram();
 
 bool stderrIsTerminal();
+
+// The id of this process.
+long currentProcessId();
+
+// Whether a process with id `processId` is running (one that exists but is not ours counts).
+bool processExists(long processId);
 
 }  // namespace ribbon::cli::platform

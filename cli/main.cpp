@@ -14,9 +14,9 @@
 
 #include "kv/wen/msn/PlannerDriver.h"
 
-#include <CLI/CLI.hpp>
 #include <cpl_conv.h>
 #include <gdal.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -172,6 +172,16 @@ int planAll(const Options& options, const Settings& settings,
   return status;
 }
 
+// The files a run reads, which its outputs must leave alone.
+std::vector<InputFile> inputFiles(const Options& options, const Settings& settings) {
+  std::vector<InputFile> inputs = {{options.target, "the target file"},
+                                   {options.settings, "the settings file"}};
+  if (const Settings::Value* model = settings.find("plan.elevationModel")) {
+    inputs.push_back({std::get<std::string>(*model), "the elevation model"});
+  }
+  return inputs;
+}
+
 int run(const Options& options) {
   const Settings settings = Settings::load(options.settings, options.overrides);
   const std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
@@ -186,11 +196,17 @@ int run(const Options& options) {
   if (options.all) {
     const std::vector<CandidateLine> candidates =
         readAllTargetLines(options.target, selection.layer);
+    std::vector<GIntBig> featureIds;
+    for (const CandidateLine& candidate : candidates) featureIds.push_back(candidate.featureId);
+    refuseOutputsOverInputs(outputs, featureIds, inputFiles(options, settings));
     kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
+    removeAbandonedTemporaries(outputs);
     return planAll(options, settings, outputs, driver, candidates);
   }
   const TargetLine line = readTargetLine(options.target, selection);
+  refuseOutputsOverInputs(outputs, {}, inputFiles(options, settings));
   kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
+  removeAbandonedTemporaries(outputs);
   return planOne(options, settings, outputs, driver, line);
 }
 

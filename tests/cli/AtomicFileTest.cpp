@@ -70,5 +70,43 @@ TEST_F(AtomicFileTest, MissingFolderIsNamed) {
   }
 }
 
+TEST_F(AtomicFileTest, TemporaryNamesStayShortWhateverTheFinalName) {
+  for (const std::size_t stemLength : {1, 100, 245}) {
+    const std::filesystem::path path = folder_ / (std::string(stemLength, 'n') + ".geojson");
+    AtomicFile file(path);
+    EXPECT_LE(file.temporaryPath().filename().string().size(), 40U) << stemLength;
+    file.write("route");
+    file.commit();
+    EXPECT_EQ(read(path), "route") << stemLength;
+  }
+}
+
+TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStays) {
+  std::filesystem::create_directory(folder_ / "store");
+  std::ofstream(folder_ / "store" / "kept.plan") << "old";
+  const std::filesystem::path link = folder_ / "route.plan";
+  std::filesystem::create_symlink("store/kept.plan", link);
+  AtomicFile file(link);
+  EXPECT_EQ(file.replacedPath(), folder_ / "store" / "kept.plan");
+  EXPECT_EQ(file.temporaryPath().parent_path(), folder_ / "store") << "renamed within one folder";
+  file.write("new");
+  file.commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read(folder_ / "store" / "kept.plan"), "new");
+}
+
+TEST_F(AtomicFileTest, ALoopOfLinksIsNamed) {
+  std::filesystem::create_symlink("b.svg", folder_ / "a.svg");
+  std::filesystem::create_symlink("a.svg", folder_ / "b.svg");
+  try {
+    AtomicFile file(folder_ / "a.svg");
+    FAIL() << "no error";
+  } catch (const PlanningError& error) {
+    EXPECT_NE(std::string(error.what()).find("too many levels of symbolic links"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace ribbon::cli
