@@ -31,8 +31,7 @@ json waypointFeature(const RouteWaypoint& point, std::size_t seq) {
   if (point.isAimed()) {
     properties["targetPointIndex"] = point.targetPointIndex;
     properties["targetPoint"] =
-        json::array({point.targetPoint->x, point.targetPoint->y,
-                     std::isfinite(point.targetPoint->z) ? json(point.targetPoint->z) : json()});
+        position(point.targetPoint->x, point.targetPoint->y, point.targetPoint->z);
   }
   return {{"type", "Feature"},
           {"properties", std::move(properties)},

@@ -5,7 +5,10 @@
 
 #include "kv/wen/msn/Route.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include <cmath>
+#include <cstdio>
 
 namespace ribbon::cli {
 namespace {
@@ -45,6 +48,10 @@ RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
   copy.latitude_deg = position.y;
   copy.height_m = position.z;
   copy.kind = classify(map);
+  // A follow operation adds plain waypoints and marks every point it fitted with its frame.
+  copy.insertedByFollowing = copy.kind == WaypointKind::waypoint &&
+                             waypoint.entityType() == "ENT_Waypoint" &&
+                             findProperty(map, "altitudeFrame") != nullptr;
   if (const kv::wen::qel::Property* action = findProperty(map, "actionType")) {
     copy.actionType = action->getAsGInt32();
   }
@@ -79,8 +86,9 @@ void setAltitudes(PlannedRoute& route, double relativeHeight_m) {
     }
     switch (route.frame) {
       case AltitudeFrame::relative:
-        // No follow step ran: a point without a height flies at the target's relative height.
-        point.altitude_m = std::isfinite(point.height_m) ? point.height_m : relativeHeight_m;
+        // No follow step ran: any z is the target line's own, not a height to fly at.
+        point.height_m = noValue;
+        point.altitude_m = relativeHeight_m;
         break;
       case AltitudeFrame::absolute:
         if (!std::isfinite(point.height_m)) throw PlanningError(where + " has no height");
@@ -117,6 +125,53 @@ Coordinate homeOf(const PlannedRoute& route, const Settings& settings) {
     home.z = 0.0;
   }
   return home;
+}
+
+// Stripes are found from the points the planner laid; a point a follow operation inserted then
+// belongs to the leg it lies on: to the stripe of the points before and after it when they
+// share one, else to none (a leg between stripes).
+int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
+  std::vector<RouteWaypoint> laid;
+  std::vector<std::size_t> laidIndex;
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    if (route.waypoints[i].insertedByFollowing) continue;
+    laid.push_back(route.waypoints[i]);
+    laidIndex.push_back(i);
+  }
+  const int stripes = assignStripes(laid, route.targetLine, settings.plannedStripeCount(),
+                                    settings.stripeSeparation_m());
+  for (std::size_t k = 0; k < laid.size(); ++k)
+    route.waypoints[laidIndex[k]].stripe = laid[k].stripe;
+  std::size_t next = 0;  // the first laid point after the current one
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    while (next < laidIndex.size() && laidIndex[next] <= i) ++next;
+    RouteWaypoint& point = route.waypoints[i];
+    if (!point.insertedByFollowing) continue;
+    const int before =
+        next > 0 && laidIndex[next - 1] < i ? route.waypoints[laidIndex[next - 1]].stripe : -1;
+    const int after = next < laidIndex.size() ? route.waypoints[laidIndex[next]].stripe : -1;
+    point.stripe = before == after ? before : -1;
+  }
+  return stripes;
+}
+
+// Homes this far from the route's start are most likely a typing slip, such as longitude and
+// latitude swapped.
+constexpr double farHome_m = 100000.0;
+
+void checkHome(PlannedRoute& route, const Settings& settings) {
+  if (!settings.homePosition()) return;
+  const RouteWaypoint& start = route.waypoints.front();
+  double distance_m = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(route.home.y, route.home.x, start.latitude_deg,
+                                           start.longitude_deg, distance_m);
+  if (distance_m <= farHome_m) return;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "plan.homePosition [%.6g, %.6g] is %.0f km from the route's start; it is "
+                "[longitude, latitude]: are the two swapped?",
+                route.home.x, route.home.y, distance_m / 1000.0);
+  route.warnings.emplace_back(text);
 }
 
 }  // namespace
@@ -158,8 +213,8 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);
-  planned.stripeCount = assignStripes(planned.waypoints, planned.targetLine,
-                                      settings.plannedStripeCount(), settings.stripeSeparation_m());
+  planned.stripeCount = assignRouteStripes(planned, settings);
+  checkHome(planned, settings);
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();

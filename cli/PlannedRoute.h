@@ -38,7 +38,7 @@ constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 struct RouteWaypoint {
   double longitude_deg = noValue;
   double latitude_deg = noValue;
-  double height_m = noValue;         // the planned z; NaN when the route has no heights
+  double height_m = noValue;         // above sea level; NaN for a relative route (no following ran)
   double terrainHeight_m = noValue;  // ground height under the point, for a terrain route
   double altitude_m = noValue;       // the altitude autopilots get, in the route's frame
   WaypointKind kind = WaypointKind::waypoint;
@@ -47,6 +47,7 @@ struct RouteWaypoint {
   int targetPointIndex = -1;
   std::optional<Coordinate> targetPoint;  // where the payload aims, when targetPointIndex >= 0
   int stripe = -1;                        // 0-based stripe, -1 between stripes
+  bool insertedByFollowing = false;       // a plain point a follow operation added to a leg
 
   bool isAimed() const { return targetPointIndex >= 0 && targetPoint.has_value(); }
 };
@@ -66,10 +67,14 @@ struct PlannedRoute {
   int stripeCount = 0;  // number of stripes found along the route
   GIntBig featureId = -1;
   MissionVehicle vehicle;
+  std::vector<std::string> warnings;  // things to check before flying, one sentence each
 };
 
-// Copies the host's planned route. PlanningError when it is empty, names an unknown altitude
-// frame, or has a point without the height its frame needs.
+// Copies the host's planned route. A relative route (no following ran) flies every point at the
+// target's relativeHeight above the take-off point: heights the line had are not used. Points a
+// follow operation inserted belong to the stripe of the leg they lie on. A home position more
+// than 100 km from the route's start is warned about. PlanningError when the route is empty,
+// names an unknown altitude frame, or has a point without the height its frame needs.
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
                               const Settings& settings, GIntBig featureId);

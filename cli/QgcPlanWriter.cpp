@@ -16,9 +16,10 @@ json numberOrNull(double value) { return std::isfinite(value) ? json(value) : js
 }  // namespace
 
 std::string qgcPlanText(const PlannedRoute& route) {
+  const std::vector<MissionItem> missionItems = buildMissionItems(route);
   json items = json::array();
   int jumpId = 1;
-  for (const MissionItem& item : buildMissionItems(route)) {
+  for (const MissionItem& item : missionItems) {
     json params = json::array();
     for (double param : item.params) params.push_back(numberOrNull(param));
     items.push_back({{"type", "SimpleItem"},
@@ -26,7 +27,10 @@ std::string qgcPlanText(const PlannedRoute& route) {
                      {"frame", item.frame},
                      {"params", std::move(params)},
                      {"autoContinue", item.autoContinue},
-                     {"doJumpId", jumpId++}});
+                     {"doJumpId", jumpId++},
+                     {"AltitudeMode", item.altitudeMode},
+                     {"Altitude", item.shownAltitude_m},
+                     {"AMSLAltAboveTerrain", numberOrNull(item.amslAboveTerrain_m)}});
   }
   const bool multirotor = route.vehicle.type == VehicleType::multirotor;
   const json mission = {
@@ -36,6 +40,7 @@ std::string qgcPlanText(const PlannedRoute& route) {
       {"vehicleType", multirotor ? mavlink::vehicleQuadrotor : mavlink::vehicleFixedWing},
       {"cruiseSpeed", route.vehicle.cruiseSpeed_mps},
       {"hoverSpeed", route.vehicle.cruiseSpeed_mps},
+      {"globalPlanAltitudeMode", planAltitudeMode(missionItems)},
       {"plannedHomePosition",
        json::array({route.home.y, route.home.x, numberOrNull(route.home.z)})},
       {"items", std::move(items)}};

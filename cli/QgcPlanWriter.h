@@ -2,8 +2,9 @@
 // version 1): mission version 2 with the firmware (12 PX4, 3 ArduPilot) and vehicle type (1
 // fixed wing, 2 multirotor), cruise and hover speed (both the vehicle's cruise speed), the
 // planned home position [lat, lon, alt above sea level], and one SimpleItem per mission item
-// (see MissionItems.h) numbered by doJumpId from 1; NaN parameters are written as null. The
-// geofence and rally points are empty.
+// (see MissionItems.h) numbered by doJumpId from 1, with its AltitudeMode, Altitude and
+// AMSLAltAboveTerrain; NaN parameters are written as null. globalPlanAltitudeMode is the items'
+// shared altitude mode, else mixed. The geofence and rally points are empty.
 #pragma once
 
 #include "PlannedRoute.h"

@@ -14,10 +14,11 @@ RouteSummary summarize(const PlannedRoute& route) {
   summary.stripes = route.stripeCount;
   summary.waypoints = static_cast<int>(route.waypoints.size());
   summary.frame = route.frame;
-  summary.heightsFromTargetLine =
+  summary.targetHeightsUnused =
       route.frame == AltitudeFrame::relative &&
-      std::any_of(route.waypoints.begin(), route.waypoints.end(),
-                  [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
+      std::any_of(route.targetLine.begin(), route.targetLine.end(), [](const Coordinate& vertex) {
+        return std::isfinite(vertex.z) && vertex.z != 0.0;
+      });
   const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
@@ -86,9 +87,9 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
       << "  route length:    " << formatDistance(summary.length_m) << "\n"
       << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
       << "  altitude frame:  " << frameText << "\n";
-  if (summary.heightsFromTargetLine) {
-    out << "  note: the heights are the target line's own, taken as heights above the take-off "
-           "point; set target.adaptiveLine to fly target.relativeHeight above the line\n";
+  if (summary.targetHeightsUnused) {
+    out << "  note: the target line's heights are not used: the route flies target.relativeHeight "
+           "above the take-off point; set target.adaptiveLine to fly that high above the line\n";
   }
   return out.str();
 }

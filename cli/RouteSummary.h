@@ -16,9 +16,8 @@ struct RouteSummary {
   double length_m = 0.0;      // geodesic length on WGS84 through all waypoints
   double flightTime_s = 0.0;  // length at the cruise speed
   AltitudeFrame frame = AltitudeFrame::relative;
-  // A relative route whose heights are the target line's own, passed through by the planner
-  // when no following ran.
-  bool heightsFromTargetLine = false;
+  // A relative route over a target line with heights: those heights are not flown.
+  bool targetHeightsUnused = false;
 };
 
 RouteSummary summarize(const PlannedRoute& route);

@@ -31,7 +31,7 @@ enum class Kind {
   realList,    // a non-empty list of finite numbers
   position,    // [longitude, latitude] or [longitude, latitude, height]
   rasterPath,  // a raster GDAL opens, relative to the settings file's folder
-  choice,      // one of the texts in `choices`
+  choice,      // one of the texts in `choices`, in any letter case
 };
 
 // Where a key's value goes.
@@ -376,7 +376,7 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
     case Kind::choice: {
       if (value.is_string()) {
         for (const char* choice : spec.choices) {
-          if (value.get<std::string>() == choice) return std::string(choice);
+          if (equalIgnoringCase(value.get<std::string>(), choice)) return std::string(choice);
         }
       }
       std::string allowed;

@@ -65,6 +65,20 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
   return lines;
 }
 
+// What the picture draws besides the lines, so that the legend lists only those symbols.
+struct DrawnSymbols {
+  bool transitions = false;
+  bool cornerPoints = false;
+  bool loopPoints = false;
+  bool aimLines = false;
+  bool home = false;
+};
+
+// Segments whose ends lie on one stripe belong to it; every other segment is a transition.
+bool isTransition(const std::vector<RouteWaypoint>& points, std::size_t i) {
+  return points[i].stripe < 0 || points[i].stripe != points[i + 1].stripe;
+}
+
 // From geographic positions to picture coordinates.
 class Canvas {
  public:
@@ -85,6 +99,7 @@ class Canvas {
       if (point.isAimed()) extend(point.targetPoint->x, point.targetPoint->y);
     }
     for (const Coordinate& vertex : route.targetLine) extend(vertex.x, vertex.y);
+    extend(route.home.x, route.home.y);
     const double spanX = std::max(maxX - minX, 1.0);
     const double spanY = std::max(maxY - minY, 1.0);
     const double widest = maxMapWidth_px - 2.0 * margin_px;
@@ -169,15 +184,11 @@ void drawTarget(std::ostringstream& svg, const PlannedRoute& route, const Canvas
   svg << "\"/>\n";
 }
 
-// Segments whose ends lie on one stripe belong to it; every other segment is a transition.
 void drawRoute(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
   const std::vector<RouteWaypoint>& points = route.waypoints;
-  const auto sameStripe = [&](std::size_t i) {
-    return points[i].stripe >= 0 && points[i].stripe == points[i + 1].stripe;
-  };
   svg << "<g class=\"transitions\">\n";
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (sameStripe(i)) continue;
+    if (!isTransition(points, i)) continue;
     svg << "<polyline class=\"transition\" points=\""
         << canvas.pair(points[i].longitude_deg, points[i].latitude_deg) << ' '
         << canvas.pair(points[i + 1].longitude_deg, points[i + 1].latitude_deg) << "\"/>\n";
@@ -208,7 +219,26 @@ void drawRoute(std::ostringstream& svg, const PlannedRoute& route, const Canvas&
   }
 }
 
-void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+DrawnSymbols drawnSymbols(const PlannedRoute& route, const Canvas& canvas) {
+  DrawnSymbols drawn;
+  const std::vector<RouteWaypoint>& points = route.waypoints;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i + 1 < points.size() && isTransition(points, i)) drawn.transitions = true;
+    if (points[i].kind == WaypointKind::preturn) {
+      drawn.loopPoints = true;
+    } else if (points[i].stripe < 0) {
+      drawn.cornerPoints = true;
+    }
+    if (points[i].isAimed()) drawn.aimLines = true;
+  }
+  const PlanePoint start = canvas.at(points.front().longitude_deg, points.front().latitude_deg);
+  const PlanePoint home = canvas.at(route.home.x, route.home.y);
+  drawn.home = std::hypot(home.x - start.x, home.y - start.y) > 4.0;
+  return drawn;
+}
+
+void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
+                 const DrawnSymbols& drawn) {
   svg << "<g class=\"markers\">\n";
   for (const RouteWaypoint& point : route.waypoints) {
     const PlanePoint p = canvas.at(point.longitude_deg, point.latitude_deg);
@@ -223,7 +253,7 @@ void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canva
   const RouteWaypoint& first = route.waypoints.front();
   const PlanePoint start = canvas.at(first.longitude_deg, first.latitude_deg);
   const PlanePoint home = canvas.at(route.home.x, route.home.y);
-  if (std::hypot(home.x - start.x, home.y - start.y) > 4.0) {
+  if (drawn.home) {
     svg << "<circle class=\"home\" cx=\"" << px(home.x) << "\" cy=\"" << px(home.y)
         << "\" r=\"6\"/>\n<text x=\"" << px(home.x + 9) << "\" y=\"" << px(home.y + 4)
         << "\">home</text>\n";
@@ -266,7 +296,7 @@ void drawNorthArrow(std::ostringstream& svg, const Canvas& canvas) {
 }
 
 void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
-                const std::string& title) {
+                const DrawnSymbols& drawn, const std::string& title) {
   const RouteSummary summary = summarize(route);
   const double x = canvas.mapWidth_px() + 10.0;
   double y = 30.0;
@@ -297,17 +327,27 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
   if (route.stripeCount > shown) {
     entry("", "... " + std::to_string(route.stripeCount) + " stripes in all");
   }
-  entry(swatch("transition", ""), "between stripes");
-  entry("<rect class=\"corner\" x=\"" + px(x + 17) + "\" y=\"" + px(y - 3) +
-            "\" width=\"6\" height=\"6\"/>",
-        "corner-route point");
-  entry("<circle class=\"preturn\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"3\"/>",
-        "pre-turn loop point");
-  entry("<line class=\"aim\" style=\"stroke-opacity:0.8\" x1=\"" + px(x + 5) + "\" y1=\"" + px(y) +
-            "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"/>",
-        "aim line (to target point)");
+  if (drawn.transitions) entry(swatch("transition", ""), "between stripes");
+  if (drawn.cornerPoints) {
+    entry("<rect class=\"corner\" x=\"" + px(x + 17) + "\" y=\"" + px(y - 3) +
+              "\" width=\"6\" height=\"6\"/>",
+          "corner-route point");
+  }
+  if (drawn.loopPoints) {
+    entry("<circle class=\"preturn\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"3\"/>",
+          "pre-turn loop point");
+  }
+  if (drawn.aimLines) {
+    entry("<line class=\"aim\" style=\"stroke-opacity:0.8\" x1=\"" + px(x + 5) + "\" y1=\"" +
+              px(y) + "\" x2=\"" + px(x + 35) + "\" y2=\"" + px(y) + "\"/>",
+          "aim line (to target point)");
+  }
   entry("<circle class=\"start\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"6\"/>",
         "start");
+  if (drawn.home) {
+    entry("<circle class=\"home\" cx=\"" + px(x + 20) + "\" cy=\"" + px(y) + "\" r=\"5\"/>",
+          "home (take-off)");
+  }
   y += 10.0;
   const std::vector<std::string> figures = {
       std::to_string(summary.stripes) + " stripes, " + std::to_string(summary.waypoints) +
@@ -342,8 +382,9 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
   drawAims(svg, route, canvas);
   drawTarget(svg, route, canvas);
   drawRoute(svg, route, canvas);
-  drawMarkers(svg, route, canvas);
-  drawLegend(svg, route, canvas, title);
+  const DrawnSymbols drawn = drawnSymbols(route, canvas);
+  drawMarkers(svg, route, canvas, drawn);
+  drawLegend(svg, route, canvas, drawn, title);
   drawScaleBar(svg, canvas);
   drawNorthArrow(svg, canvas);
   svg << "</svg>\n";

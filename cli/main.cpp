@@ -78,6 +78,15 @@ std::string failureText(const FeatureResult& result, const std::string& where) {
   return text;
 }
 
+// The route's warnings, one line each, for stderr.
+std::string warningText(const PlannedRoute& route, const std::string& where) {
+  std::string text;
+  for (const std::string& warning : route.warnings) {
+    text += "ribbon-plan: " + where + "warning: " + warning + "\n";
+  }
+  return text;
+}
+
 std::string summaryTitle(const Options& options, const PlannedRoute& route) {
   std::string title =
       "ribbon route over " + std::filesystem::path(options.target).filename().string();
@@ -104,6 +113,7 @@ int planOne(const Options& options, const Settings& settings,
     return static_cast<int>(result.status);
   }
   const PlannedRoute& route = *result.route;
+  std::fputs(warningText(route, "").c_str(), stderr);
   const std::string title = summaryTitle(options, route);
   writeOutputs(route, outputs, std::nullopt, title);
   const bool geoJsonOnStdout = std::any_of(outputs.begin(), outputs.end(),
@@ -138,6 +148,7 @@ int planAll(const Options& options, const Settings& settings,
             diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
       }
       if (result.status == ExitStatus::planned) {
+        if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         try {
           const std::string title = summaryTitle(options, *result.route);
           writeOutputs(*result.route, outputs, result.featureId, title);

@@ -2,9 +2,7 @@
 // with GDAL's own tools and parsers.
 #include "CliTestSupport.h"
 
-#include <gdal_priv.h>
 #include <gtest/gtest.h>
-#include <ogr_spatialref.h>
 
 #include <cmath>
 #include <set>
@@ -227,43 +225,17 @@ TEST(RibbonPlanInput, ReprojectsATargetInAnotherSpatialReference) {
   EXPECT_EQ(heights, (std::set<double>{10.0, 20.0, 30.0}));
 }
 
-// A tilted plane of ground heights (20 m rising 10 m per km eastwards) under the drone's road.
-void writeElevationModel(const std::filesystem::path& path) {
-  GDALAllRegister();
-  GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
-  ASSERT_NE(gtiff, nullptr);
-  const int size = 200;
-  GDALDataset* dem = gtiff->Create(path.string().c_str(), size, size, 1, GDT_Float32, nullptr);
-  ASSERT_NE(dem, nullptr);
-  double transform[6] = {8.63, 0.06 / size, 0.0, 39.94, 0.0, -0.04 / size};
-  dem->SetGeoTransform(transform);
-  OGRSpatialReference wgs84;
-  wgs84.SetWellKnownGeogCS("WGS84");
-  dem->SetSpatialRef(&wgs84);
-  std::vector<float> heights(static_cast<std::size_t>(size) * size);
-  for (int row = 0; row < size; ++row) {
-    for (int column = 0; column < size; ++column) {
-      const double east_km = column * (0.06 / size) * 85.3;
-      heights[static_cast<std::size_t>(row) * size + column] =
-          static_cast<float>(20.0 + 10.0 * east_km);
-    }
-  }
-  ASSERT_EQ(dem->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, size, size, heights.data(), size, size,
-                                            GDT_Float32, 0, 0, nullptr),
-            CE_None);
-  GDALClose(dem);
-}
-
-// Terrain following over an elevation model named relative to the settings file: the mission
-// flies above the terrain (frame 10) at the relative height.
+// Terrain following over an elevation model named relative to the settings file: ArduPilot's
+// mission flies above the terrain (frame 10) at the relative height.
 TEST(RibbonPlanOutputs, TerrainFollowingGivesATerrainMission) {
   ScratchFolder folder;
   std::filesystem::create_directories(folder / "terrain");
-  writeElevationModel(folder / "terrain" / "dem.tif");
+  writeElevationModel(folder / "terrain" / "dem.tif", tiltedGround);
   json settings = readJson(example("small-drone.json"));
   settings["target"]["adaptiveLine"] = 0;
   settings["target"]["adaptiveAltitude"] = 1;
   settings["plan"]["elevationModel"] = "terrain/dem.tif";
+  settings["vehicle"]["firmware"] = "ardupilot";
   writeText(folder / "drone.json", settings.dump());
   const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s", "drone.json",
                                         "-o", "route.plan", "-o", "route.geojson"},

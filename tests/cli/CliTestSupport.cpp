@@ -1,6 +1,9 @@
 #include "CliTestSupport.h"
 
 #include <cpl_minixml.h>
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 
 #include <functional>
 #include <sstream>
@@ -33,18 +36,65 @@ nlohmann::json readJson(const std::filesystem::path& file) {
 int countSvgClass(const std::string& svgText, const std::string& cssClass) {
   CPLXMLNode* root = CPLParseXMLString(svgText.c_str());
   if (root == nullptr) return -1;
-  int count = 0;
+  CPLDestroyXMLNode(root);
+  return static_cast<int>(svgElements(svgText, cssClass).size());
+}
+
+double tiltedGround(double east_km, double /*north_km*/) { return 20.0 + 10.0 * east_km; }
+
+void writeElevationModel(const std::filesystem::path& path, const GroundHeight& ground) {
+  GDALAllRegister();
+  GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+  ASSERT_NE(gtiff, nullptr);
+  const int size = 200;
+  const double width_deg = 0.06;
+  const double height_deg = 0.04;
+  GDALDataset* dem = gtiff->Create(path.string().c_str(), size, size, 1, GDT_Float32, nullptr);
+  ASSERT_NE(dem, nullptr);
+  double transform[6] = {8.63, width_deg / size, 0.0, 39.94, 0.0, -height_deg / size};
+  dem->SetGeoTransform(transform);
+  OGRSpatialReference wgs84;
+  wgs84.SetWellKnownGeogCS("WGS84");
+  dem->SetSpatialRef(&wgs84);
+  std::vector<float> heights(static_cast<std::size_t>(size) * size);
+  for (int row = 0; row < size; ++row) {
+    for (int column = 0; column < size; ++column) {
+      const double east_km = column * (width_deg / size) * 85.3;
+      const double north_km = (size - row) * (height_deg / size) * 111.0;
+      heights[static_cast<std::size_t>(row) * size + column] =
+          static_cast<float>(ground(east_km, north_km));
+    }
+  }
+  ASSERT_EQ(dem->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, size, size, heights.data(), size, size,
+                                            GDT_Float32, 0, 0, nullptr),
+            CE_None);
+  GDALClose(dem);
+}
+
+std::vector<std::map<std::string, std::string>> svgElements(const std::string& svgText,
+                                                            const std::string& cssClass) {
+  std::vector<std::map<std::string, std::string>> found;
+  CPLXMLNode* root = CPLParseXMLString(svgText.c_str());
+  if (root == nullptr) return found;
   std::function<void(const CPLXMLNode*)> visit = [&](const CPLXMLNode* node) {
     for (; node != nullptr; node = node->psNext) {
       if (node->eType != CXT_Element) continue;
       const char* value = CPLGetXMLValue(node, "class", nullptr);
-      if (value != nullptr && cssClass == value) ++count;
+      if (value != nullptr && cssClass == value) {
+        std::map<std::string, std::string> attributes;
+        for (const CPLXMLNode* child = node->psChild; child != nullptr; child = child->psNext) {
+          if (child->eType == CXT_Attribute && child->psChild != nullptr) {
+            attributes[child->pszValue] = child->psChild->pszValue;
+          }
+        }
+        found.push_back(attributes);
+      }
       visit(node->psChild);
     }
   };
   visit(root);
   CPLDestroyXMLNode(root);
-  return count;
+  return found;
 }
 
 std::map<std::string, int> kindCounts(const nlohmann::json& route) {

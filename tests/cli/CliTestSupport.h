@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,21 @@ int countSvgClass(const std::string& svgText, const std::string& cssClass);
 // Number of Point features of each "kind" in a GeoJSON route, and the point count.
 std::map<std::string, int> kindCounts(const nlohmann::json& route);
 int pointCount(const nlohmann::json& route);
+
+// Ground height in metres at a position east and north of the elevation model's south-west
+// corner, in kilometres.
+using GroundHeight = std::function<double(double east_km, double north_km)>;
+// A plane rising 10 m per km eastwards from 20 m.
+double tiltedGround(double east_km, double north_km);
+
+// Writes a GeoTIFF elevation model in WGS84 over the drone example's road (8.63-8.69 E,
+// 39.90-39.94 N, 200 x 200 cells) with heights from `ground`.
+void writeElevationModel(const std::filesystem::path& path, const GroundHeight& ground);
+
+// The elements of the SVG whose class attribute is `cssClass`, each as its attributes; empty
+// when the text is not well-formed XML.
+std::vector<std::map<std::string, std::string>> svgElements(const std::string& svgText,
+                                                            const std::string& cssClass);
 
 // The value on the summary line that begins with `label` ("waypoints:"), or -1.
 int summaryNumber(const std::string& summary, const std::string& label);

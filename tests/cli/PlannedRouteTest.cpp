@@ -67,30 +67,55 @@ TEST(PlannedRoute, KindsFollowTheirPrecedence) {
   }
 }
 
-TEST(PlannedRoute, RelativeRouteWithoutHeightsFliesAtTheRelativeHeight) {
+TEST(PlannedRoute, RelativeRouteFliesAtTheRelativeHeight) {
   const PlannedRoute planned = makePlannedRoute(
       routeOf({Waypoint(8.0, 40.0), Waypoint(8.01, 40.0, 35.0)}), straightTarget(), settings(), 0);
   EXPECT_EQ(planned.frame, AltitudeFrame::relative);
   EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
-  EXPECT_EQ(planned.waypoints[1].altitude_m, 35.0) << "a planned height is kept";
+  EXPECT_EQ(planned.waypoints[1].altitude_m, 120.0) << "the line's own height is not flown";
+  EXPECT_TRUE(std::isnan(planned.waypoints[1].height_m));
   EXPECT_EQ(planned.home.x, 8.0) << "home at the route's start";
   EXPECT_EQ(planned.home.z, 0.0);
   EXPECT_EQ(buildMissionItems(planned).at(0).frame, mavlink::frameGlobalRelativeAlt);
 }
 
+// ArduPilot flies heights above the terrain; PX4 gets them above sea level, marked as calculated
+// above the terrain.
 TEST(PlannedRoute, TerrainRouteFliesAboveTheGround) {
   Waypoint first(8.0, 40.0, 250.0);
   first.properties()["terrainHeight"] = 130.0;
   Waypoint second(8.01, 40.0, 260.0);
   second.properties()["terrainHeight"] = 141.0;
-  const PlannedRoute planned =
-      makePlannedRoute(routeOf({first, second}, "terrain"), straightTarget(), settings(), 0);
-  EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
-  EXPECT_EQ(planned.waypoints[1].altitude_m, 119.0);
-  EXPECT_EQ(planned.home.z, 130.0) << "take-off on the ground under the first point";
-  const std::vector<MissionItem> items = buildMissionItems(planned);
-  EXPECT_EQ(items.at(0).frame, mavlink::frameGlobalTerrainAlt);
-  EXPECT_EQ(items.at(1).params[6], 119.0);
+  struct Row {
+    const char* firmware;
+    int frame;
+    double sent_m;
+    int altitudeMode;
+    double amsl_m;
+  };
+  const std::vector<Row> rows = {
+      {"px4", mavlink::frameGlobal, 260.0, qgc::altitudeModeCalculatedAboveTerrain, 260.0},
+      {"ardupilot", mavlink::frameGlobalTerrainAlt, 119.0, qgc::altitudeModeTerrainFrame, noValue},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.firmware);
+    const Settings firmware = Settings::parse(settingsText, "test.json", ".",
+                                              {std::string("vehicle.firmware=") + row.firmware});
+    const PlannedRoute planned =
+        makePlannedRoute(routeOf({first, second}, "terrain"), straightTarget(), firmware, 0);
+    EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
+    EXPECT_EQ(planned.waypoints[1].altitude_m, 119.0);
+    EXPECT_EQ(planned.home.z, 130.0) << "take-off on the ground under the first point";
+    const MissionItem second = buildMissionItems(planned).at(1);
+    EXPECT_EQ(second.frame, row.frame);
+    EXPECT_EQ(second.params[6], row.sent_m);
+    EXPECT_EQ(second.altitudeMode, row.altitudeMode);
+    EXPECT_EQ(second.shownAltitude_m, 119.0) << "shown above the ground";
+    EXPECT_EQ(std::isnan(second.amslAboveTerrain_m), std::isnan(row.amsl_m));
+    if (!std::isnan(row.amsl_m)) {
+      EXPECT_EQ(second.amslAboveTerrain_m, row.amsl_m);
+    }
+  }
 }
 
 TEST(PlannedRoute, RoutesThatCannotBeFlownAreFailures) {

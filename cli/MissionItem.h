@@ -1,0 +1,48 @@
+// MissionItem: one MAVLink mission item as ground-control files hold it, with the altitude keys
+// ground-control software shows it by, and the MAVLink and ground-control numbers the tool uses.
+#pragma once
+
+#include <array>
+#include <limits>
+
+namespace ribbon::cli {
+
+namespace mavlink {
+constexpr int navWaypoint = 16;
+constexpr int doSetRoiLocation = 195;
+constexpr int doSetRoiNone = 197;
+constexpr int doSetRoi = 201;
+constexpr int frameGlobal = 0;
+constexpr int frameMission = 2;
+constexpr int frameGlobalRelativeAlt = 3;
+constexpr int frameGlobalTerrainAlt = 10;
+constexpr int roiModeLocation = 3;
+constexpr int firmwarePx4 = 12;
+constexpr int firmwareArduPilot = 3;
+constexpr int vehicleFixedWing = 1;
+constexpr int vehicleQuadrotor = 2;
+}  // namespace mavlink
+
+// The altitude modes of a ground-control plan item: how its altitude is meant and shown.
+namespace qgc {
+constexpr int altitudeModeMixed = 0;  // a plan whose items differ
+constexpr int altitudeModeRelative = 1;
+constexpr int altitudeModeAbsolute = 2;
+constexpr int altitudeModeCalculatedAboveTerrain = 3;  // frame 0: terrain + height above it
+constexpr int altitudeModeTerrainFrame = 4;
+}  // namespace qgc
+
+struct MissionItem {
+  int command = mavlink::navWaypoint;
+  int frame = mavlink::frameGlobalRelativeAlt;
+  std::array<double, 7> params{};  // param1..param4, then latitude, longitude, altitude
+  bool autoContinue = true;
+  int altitudeMode = qgc::altitudeModeRelative;
+  double shownAltitude_m = 0.0;  // the altitude in its mode: above the terrain when calculated
+  // Above sea level, for an altitude calculated above the terrain; NaN otherwise.
+  double amslAboveTerrain_m = std::numeric_limits<double>::quiet_NaN();
+
+  bool isWaypoint() const { return command == mavlink::navWaypoint; }
+};
+
+}  // namespace ribbon::cli

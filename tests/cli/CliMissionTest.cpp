@@ -1,0 +1,329 @@
+// ribbon-plan end to end: missions an autopilot flies as planned. Heights and frames per firmware,
+// the ground-control altitude keys, stripes of points the following inserted, warnings about the
+// home position, and the picture's markers; every output read back with the JSON library and
+// GDAL's XML parser.
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace ribbon::cli::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr int navWaypoint = 16;
+
+// The mission's NAV_WAYPOINT items in order.
+std::vector<json> waypointItems(const json& plan) {
+  std::vector<json> waypoints;
+  for (const json& item : plan.at("mission").at("items")) {
+    if (item.at("command") == navWaypoint) waypoints.push_back(item);
+  }
+  return waypoints;
+}
+
+std::vector<json> routePoints(const json& route) {
+  std::vector<json> points;
+  for (const json& feature : route.at("features")) {
+    if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
+  }
+  return points;
+}
+
+// A line as a globe viewer exports it: every coordinate "lon,lat,0".
+const char* globeViewerKml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Road</name>
+<Placemark><name>Road</name><LineString><tessellate>1</tessellate><coordinates>
+8.6400,39.9125,0 8.6450,39.9140,0 8.6500,39.9150,0 8.6550,39.9170,0 8.6600,39.9180,0
+</coordinates></LineString></Placemark></Document></kml>
+)";
+
+json settingsWith(const std::string& exampleName,
+                  const std::vector<std::pair<json::json_pointer, json>>& changes) {
+  json settings = readJson(example(exampleName));
+  for (const auto& [pointer, value] : changes) settings[pointer] = value;
+  return settings;
+}
+
+TEST(MissionHeights, WithoutFollowingTheRouteFliesAtTheRelativeHeightAboveTakeOff) {
+  struct Row {
+    const char* name;
+    std::string target;  // a file written into the run's folder, or a bundled example
+    std::vector<std::string> extra;
+    double expected_m;
+  };
+  const std::vector<Row> rows = {
+      {"a globe viewer's KML at height 0", "road.kml", {"--set", "target.adaptiveLine=0"}, 60.0},
+      {"the road with heights of its own",
+       example("drone-road.geojson").string(),
+       {"--set", "target.adaptiveLine=0"},
+       60.0},
+      {"another relative height",
+       "road.kml",
+       {"--set", "target.adaptiveLine=0", "--set", "target.relativeHeight=45"},
+       45.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    writeText(folder / "road.kml", globeViewerKml);
+    std::vector<std::string> arguments = {row.target,
+                                          "-s",
+                                          example("small-drone.json").string(),
+                                          "-o",
+                                          "route.plan",
+                                          "-o",
+                                          "route.waypoints",
+                                          "-o",
+                                          "route.geojson"};
+    arguments.insert(arguments.end(), row.extra.begin(), row.extra.end());
+    const ToolResult run = runRibbonPlan(arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("relative"), std::string::npos) << run.out;
+
+    const std::vector<json> waypoints = waypointItems(readJson(folder / "route.plan"));
+    ASSERT_FALSE(waypoints.empty());
+    for (json item : waypoints) {
+      ASSERT_TRUE(item.contains("AltitudeMode")) << item;
+      EXPECT_EQ(item["frame"], 3);
+      EXPECT_EQ(item["params"][6], row.expected_m);
+      EXPECT_EQ(item["AltitudeMode"], 1) << "relative";
+      EXPECT_EQ(item["Altitude"], row.expected_m);
+      EXPECT_TRUE(item["AMSLAltAboveTerrain"].is_null());
+    }
+    std::istringstream lines(readText(folder / "route.waypoints"));
+    std::string line;
+    std::getline(lines, line);  // header
+    std::getline(lines, line);  // home
+    std::getline(lines, line);  // the first waypoint
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    ASSERT_EQ(fields.size(), 12U) << line;
+    EXPECT_EQ(fields[2], "3") << line;
+    EXPECT_DOUBLE_EQ(std::stod(fields[10]), row.expected_m) << line;
+
+    for (json point : routePoints(readJson(folder / "route.geojson"))) {
+      EXPECT_EQ(point["properties"]["altitude"], row.expected_m);
+      EXPECT_EQ(point["geometry"]["coordinates"].size(), 2U)
+          << "the line's own heights are not the route's";
+    }
+  }
+}
+
+// Terrain following: ArduPilot flies heights above the terrain (frame 10); PX4 does not, and
+// gets heights above sea level (frame 0) marked as calculated above the terrain.
+TEST(MissionHeights, TerrainRouteIsWrittenInTheFrameItsFirmwareFlies) {
+  struct Row {
+    const char* firmware;
+    int frame;
+    int altitudeMode;
+    int firmwareType;
+  };
+  const std::vector<Row> rows = {
+      {"px4", 0, 3, 12},
+      {"PX4", 0, 3, 12},
+      {"ardupilot", 10, 4, 3},
+      {"ArduPilot", 10, 4, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.firmware);
+    ScratchFolder folder;
+    writeElevationModel(folder / "dem.tif", tiltedGround);
+    const json settings =
+        settingsWith("small-drone.json", {{json::json_pointer("/target/adaptiveLine"), 0},
+                                          {json::json_pointer("/target/adaptiveAltitude"), 1},
+                                          {json::json_pointer("/plan/elevationModel"), "dem.tif"},
+                                          {json::json_pointer("/vehicle/firmware"), row.firmware}});
+    writeText(folder / "drone.json", settings.dump());
+    const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                                          "drone.json", "-o", "route.plan", "-o", "route.geojson"},
+                                         folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json plan = readJson(folder / "route.plan");
+    EXPECT_EQ(plan["mission"]["firmwareType"], row.firmwareType);
+    const std::vector<json> waypoints = waypointItems(plan);
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    ASSERT_EQ(waypoints.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      json item = waypoints[i];
+      json point = points[i];
+      const double height_m = point["geometry"]["coordinates"][2].get<double>();
+      const double ground_m = point["properties"]["terrainHeight"].get<double>();
+      const double aboveGround_m = height_m - ground_m;
+      EXPECT_GE(aboveGround_m, 60.0 - 1e-6) << "point " << i << " flies below its height";
+      EXPECT_EQ(item["frame"], row.frame) << i;
+      EXPECT_EQ(item["AltitudeMode"], row.altitudeMode) << i;
+      EXPECT_NEAR(item["Altitude"].get<double>(), aboveGround_m, 1e-6) << i;
+      if (row.frame == 0) {
+        EXPECT_NEAR(item["params"][6].get<double>(), height_m, 1e-6) << i;
+        EXPECT_NEAR(item["AMSLAltAboveTerrain"].get<double>(), height_m, 1e-6) << i;
+      } else {
+        EXPECT_NEAR(item["params"][6].get<double>(), aboveGround_m, 1e-6) << i;
+        EXPECT_TRUE(item["AMSLAltAboveTerrain"].is_null()) << i;
+      }
+    }
+  }
+}
+
+// Every item, whatever its command, carries the three altitude keys, consistent with its frame.
+TEST(MissionHeights, EveryItemCarriesAltitudeKeysMatchingItsFrame) {
+  ScratchFolder folder;
+  const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                                        example("small-drone.json").string(), "-o", "route.plan"},
+                                       folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json plan = readJson(folder / "route.plan");
+  const std::map<int, int> modeOfFrame = {{0, 2}, {2, 1}, {3, 1}, {10, 4}};
+  for (json item : plan["mission"]["items"]) {
+    SCOPED_TRACE(item.dump());
+    ASSERT_TRUE(item.contains("AltitudeMode") && item.contains("Altitude") &&
+                item.contains("AMSLAltAboveTerrain"));
+    EXPECT_EQ(item["AltitudeMode"], modeOfFrame.at(item["frame"].get<int>()));
+    EXPECT_EQ(item["Altitude"], item["params"][6]);
+  }
+  EXPECT_TRUE(plan["mission"].contains("globalPlanAltitudeMode"));
+}
+
+// Ground that rises and falls every few hundred metres, so that terrain following inserts
+// points along most legs.
+double wavyGround(double east_km, double north_km) {
+  return 100.0 + 40.0 * std::sin(east_km * 1000.0 / 300.0) +
+         30.0 * std::cos(north_km * 1000.0 / 250.0);
+}
+
+TEST(MissionStripes, PointsInsertedByTerrainFollowingBelongToTheLegTheyWereInsertedIn) {
+  ScratchFolder folder;
+  writeElevationModel(folder / "dem.tif", wavyGround);
+  const json settings =
+      settingsWith("small-drone.json", {{json::json_pointer("/vehicle/model"), "KvAir Survey"},
+                                        {json::json_pointer("/vehicle/orbitRadius"), 50},
+                                        {json::json_pointer("/target/adaptiveLine"), 0},
+                                        {json::json_pointer("/target/adaptiveAltitude"), 1},
+                                        {json::json_pointer("/target/epsilon"), 0.5},
+                                        {json::json_pointer("/plan/elevationModel"), "dem.tif"}});
+  writeText(folder / "plane.json", settings.dump());
+  const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s", "plane.json",
+                                        "-o", "route.geojson", "-o", "route.svg"},
+                                       folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
+  EXPECT_EQ(summaryNumber(run.out, "corner routes:"), 2) << run.out;
+
+  const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+  int insertedOnStripes = 0;
+  int runsBetweenStripes = 0;
+  std::vector<int> stripeOrder;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    json properties = points[i]["properties"];
+    const int stripe = properties["stripe"].get<int>();
+    if (properties["kind"] == "waypoint" && stripe >= 0) ++insertedOnStripes;
+    if (stripe < 0 && (i == 0 || points[i - 1].at("properties").at("stripe") >= 0))
+      ++runsBetweenStripes;
+    if (stripe >= 0 && (stripeOrder.empty() || stripeOrder.back() != stripe)) {
+      stripeOrder.push_back(stripe);
+    }
+  }
+  EXPECT_GT(insertedOnStripes, 10) << "the wavy ground makes the following insert points";
+  EXPECT_EQ(runsBetweenStripes, 2);
+  EXPECT_EQ(stripeOrder, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(MissionChecks, AHomePositionFarFromTheRouteIsWarnedAbout) {
+  struct Row {
+    const char* name;
+    const char* home;
+    bool warned;
+  };
+  const std::vector<Row> rows = {
+      {"beside the road", "plan.homePosition=[8.64, 39.91]", false},
+      {"longitude and latitude swapped", "plan.homePosition=[39.91, 8.64]", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    const ToolResult run =
+        runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                       example("small-drone.json").string(), "--set", row.home, "-o", "route.plan"},
+                      folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const bool warned = run.err.find("warning") != std::string::npos &&
+                        run.err.find("plan.homePosition") != std::string::npos;
+    EXPECT_EQ(warned, row.warned) << run.err;
+  }
+}
+
+TEST(MissionOutputs, AnAimedPointWithoutAHeightHasATwoNumberTargetPoint) {
+  struct Row {
+    const char* target;
+    const char* settings;
+    std::size_t numbers;
+  };
+  for (const Row& row : {Row{"sardinia-west-coast.geojson", "radar-aircraft.json", 2},
+                         Row{"drone-road.geojson", "small-drone.json", 3}}) {
+    SCOPED_TRACE(row.target);
+    ScratchFolder folder;
+    const ToolResult run = runRibbonPlan(
+        {example(row.target).string(), "-s", example(row.settings).string(), "-o", "route.geojson"},
+        folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    int aimed = 0;
+    for (json point : routePoints(readJson(folder / "route.geojson"))) {
+      if (!point["properties"].contains("targetPoint")) continue;
+      ++aimed;
+      const json target = point["properties"]["targetPoint"];
+      ASSERT_EQ(target.size(), row.numbers) << target;
+      for (const json& number : target) EXPECT_TRUE(number.is_number()) << target;
+    }
+    EXPECT_GT(aimed, 0);
+  }
+}
+
+TEST(MissionOutputs, ThePictureShowsHomeAndListsOnlyTheSymbolsItDraws) {
+  struct Row {
+    const char* name;
+    const char* target;
+    const char* settings;
+    bool loopsAndCorners;
+  };
+  const std::vector<Row> rows = {
+      {"the drone has no loops and no corners", "drone-road.geojson", "small-drone.json", false},
+      {"the radar has both", "sardinia-west-coast.geojson", "radar-aircraft.json", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    // Home 20 km south of the lines' southernmost points, outside what the route spans.
+    const ToolResult run =
+        runRibbonPlan({example(row.target).string(), "-s", example(row.settings).string(), "--set",
+                       "plan.homePosition=[8.6, 39.4]", "-o", "route.svg"},
+                      folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = readText(folder / "route.svg");
+    const std::vector<std::map<std::string, std::string>> homes = svgElements(svg, "home");
+    ASSERT_EQ(homes.size(), 2U) << "the marker and its legend symbol";
+    const std::vector<std::map<std::string, std::string>> backgrounds =
+        svgElements(svg, "background");
+    ASSERT_EQ(backgrounds.size(), 1U);
+    const double width = std::stod(backgrounds[0].at("width"));
+    const double height = std::stod(backgrounds[0].at("height"));
+    for (const auto& home : homes) {
+      EXPECT_GT(std::stod(home.at("cx")), 0.0);
+      EXPECT_LT(std::stod(home.at("cx")), width);
+      EXPECT_GT(std::stod(home.at("cy")), 0.0);
+      EXPECT_LT(std::stod(home.at("cy")), height);
+    }
+    EXPECT_NE(svg.find("viewBox=\"0 0 "), std::string::npos);
+    EXPECT_EQ(svg.find(">pre-turn loop point<") != std::string::npos, row.loopsAndCorners);
+    EXPECT_EQ(svg.find(">corner-route point<") != std::string::npos, row.loopsAndCorners);
+    EXPECT_EQ(svg.find(">between stripes<") != std::string::npos, true)
+        << "stripes are always joined";
+    EXPECT_NE(svg.find(">home<"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ribbon::cli::test
