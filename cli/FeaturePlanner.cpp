@@ -10,7 +10,7 @@
 namespace ribbon::cli {
 
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line) {
+                          const TargetLine& line, const RouteEntry& entry) {
   FeatureResult result;
   result.featureId = line.featureId;
   DiagnosticsCapture capture;
@@ -34,8 +34,9 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
 
       const std::vector<std::string> failures = capture.failureLines();
       if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
-      result.route =
-          makePlannedRoute(plan.route(), target.shape().vertices(), settings, line.featureId);
+      const int feederPoints = enterRoute(plan, target, entry, settings.homePosition());
+      result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
+                                      line.featureId, feederPoints);
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;
       result.message = error.what();

@@ -8,6 +8,7 @@
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
 #include "PlannedRoute.h"
+#include "RouteEntry.h"
 #include "Settings.h"
 #include "TargetReader.h"
 
@@ -32,8 +33,9 @@ struct FeatureResult {
 
 // Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or
 // the plug-in, or an empty route make the result planningFailed with the plug-in's message.
-// The console trace is caught only while a ConsoleCapture lives.
+// The planned route is then entered as `entry` asks (RouteEntry.h). The console trace is caught
+// only while a ConsoleCapture lives.
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line);
+                          const TargetLine& line, const RouteEntry& entry = {});
 
 }  // namespace ribbon::cli

@@ -1,6 +1,8 @@
 #include "MissionItems.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
@@ -71,6 +73,42 @@ MissionItem regionOfInterest(const Coordinate& aimed, const PlannedRoute& route)
   return item;
 }
 
+MissionItem triggerStart(const PlannedRoute& route) {
+  MissionItem start;
+  placeAt(start, mavlink::frameMission, 0.0);
+  const double distance_m = route.payload.triggerDistance_m;
+  if (route.payload.trigger == PayloadTrigger::distance) {
+    start.command = mavlink::doSetCamTriggDist;
+    start.params[0] = distance_m;
+    start.params[2] = 1.0;  // one image at once, at the stripe's first point
+  } else {
+    start.command = mavlink::imageStartCapture;
+    const double speed_mps = route.vehicle.cruiseSpeed_mps;
+    start.params[1] = speed_mps > 0.0 ? distance_m / speed_mps : 0.0;
+  }
+  return start;
+}
+
+// The index of each stripe's first and last action point, in route order.
+std::vector<std::pair<std::size_t, std::size_t>> stripeActionSpans(const PlannedRoute& route) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans(
+      static_cast<std::size_t>(std::max(route.stripeCount, 0)),
+      {route.waypoints.size(), route.waypoints.size()});
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    const RouteWaypoint& point = route.waypoints[i];
+    if (point.kind != WaypointKind::action || point.stripe < 0 ||
+        point.stripe >= route.stripeCount) {
+      continue;
+    }
+    auto& span = spans[static_cast<std::size_t>(point.stripe)];
+    if (span.first == route.waypoints.size()) span.first = i;
+    span.second = i;
+  }
+  return spans;
+}
+
+}  // namespace
+
 MissionItem releaseOfInterest(const PlannedRoute& route) {
   MissionItem release;
   release.command =
@@ -79,17 +117,44 @@ MissionItem releaseOfInterest(const PlannedRoute& route) {
   return release;
 }
 
-}  // namespace
+MissionItem triggerStop(const PlannedRoute& route) {
+  MissionItem stop;
+  placeAt(stop, mavlink::frameMission, 0.0);
+  switch (route.payload.trigger) {
+    case PayloadTrigger::distance:
+      stop.command = mavlink::doSetCamTriggDist;  // distance 0: stop
+      break;
+    case PayloadTrigger::capture:
+      stop.command = mavlink::imageStopCapture;
+      break;
+    case PayloadTrigger::none:
+      stop.command = 0;
+      break;
+  }
+  return stop;
+}
 
 std::vector<MissionItem> buildMissionItems(const PlannedRoute& route) {
   std::vector<MissionItem> items;
+  std::vector<bool> startsTrigger(route.waypoints.size(), false);
+  std::vector<bool> stopsTrigger(route.waypoints.size(), false);
+  if (route.payload.trigger != PayloadTrigger::none) {
+    for (const auto& [first, last] : stripeActionSpans(route)) {
+      if (first == route.waypoints.size()) continue;
+      startsTrigger[first] = true;
+      stopsTrigger[last] = true;
+    }
+  }
   bool anyAimed = false;
-  for (const RouteWaypoint& point : route.waypoints) {
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    const RouteWaypoint& point = route.waypoints[i];
     items.push_back(waypointItem(point, route));
     if (point.isAimed()) {
       items.push_back(regionOfInterest(*point.targetPoint, route));
       anyAimed = true;
     }
+    if (startsTrigger[i]) items.push_back(triggerStart(route));
+    if (stopsTrigger[i]) items.push_back(triggerStop(route));
   }
   if (anyAimed) items.push_back(releaseOfInterest(route));
   return items;

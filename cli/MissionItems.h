@@ -10,6 +10,12 @@
 // DO_SET_ROI_LOCATION (195) for PX4, DO_SET_ROI (201, mode 3: location) for ArduPilot. When any
 // point was aimed, one item at the end releases the payload: DO_SET_ROI_NONE (197) for PX4,
 // DO_SET_ROI mode 0 for ArduPilot.
+//
+// Payload triggers (payload.trigger) start after the first action point of each stripe and stop
+// after its last, so that nothing is triggered in corner routes or between stripes: "distance"
+// sets DO_SET_CAM_TRIGG_DIST (206) to payload.triggerDistance metres (and triggers once at
+// once), then to 0; "capture" sends IMAGE_START_CAPTURE (2000) with the interval in which the
+// vehicle flies payload.triggerDistance at its cruise speed, then IMAGE_STOP_CAPTURE (2001).
 #pragma once
 
 #include "MissionItem.h"
@@ -21,6 +27,11 @@ namespace ribbon::cli {
 
 // The items in flight order; a waypoint's param4 (yaw) is NaN: the autopilot chooses.
 std::vector<MissionItem> buildMissionItems(const PlannedRoute& route);
+
+// The items that end what is in force: the region-of-interest release, and the trigger stop
+// (for PayloadTrigger::none, an item with command 0, never used).
+MissionItem releaseOfInterest(const PlannedRoute& route);
+MissionItem triggerStop(const PlannedRoute& route);
 
 // The altitude mode shared by all of `items`, or qgc::altitudeModeMixed when they differ.
 int planAltitudeMode(const std::vector<MissionItem>& items);

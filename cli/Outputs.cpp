@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CliError.h"
 #include "GeoJsonWriter.h"
+#include "MissionItems.h"
 #include "OgrWriter.h"
 #include "QgcPlanWriter.h"
 #include "SvgWriter.h"
@@ -34,6 +35,16 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
+bool isMission(OutputFormat format) {
+  return format == OutputFormat::qgcPlan || format == OutputFormat::waypoints;
+}
+
+void stageMission(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
+                  const std::vector<MissionItem>& items) {
+  file.write(format == OutputFormat::qgcPlan ? qgcPlanText(route, items)
+                                             : waypointsText(route, items));
+}
+
 void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
            const std::string& title) {
   switch (format) {
@@ -41,10 +52,10 @@ void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
       file.write(geoJsonText(route));
       break;
     case OutputFormat::qgcPlan:
-      file.write(qgcPlanText(route));
-      break;
     case OutputFormat::waypoints:
-      file.write(waypointsText(route));
+      stageMission(
+          file, route, format,
+          route.mission.parts.empty() ? buildMissionItems(route) : route.mission.parts.front());
       break;
     case OutputFormat::svg:
       file.write(svgText(route, title));
@@ -98,6 +109,10 @@ std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig 
   return named;
 }
 
+std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t part) {
+  return pathForFeature(path, static_cast<GIntBig>(part));
+}
+
 void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
                              const std::vector<GIntBig>& featureIds,
                              const std::vector<InputFile>& inputs) {
@@ -129,7 +144,16 @@ void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& ou
   std::vector<AtomicFile> staged;
   for (const OutputTarget& output : outputs) {
     if (output.toStdout()) continue;
-    staged.emplace_back(featureId ? pathForFeature(output.path, *featureId) : output.path);
+    const std::filesystem::path path =
+        featureId ? pathForFeature(output.path, *featureId) : output.path;
+    if (isMission(output.format) && route.mission.parts.size() > 1) {
+      for (std::size_t part = 0; part < route.mission.parts.size(); ++part) {
+        staged.emplace_back(pathForPart(path, part + 1));
+        stageMission(staged.back(), route, output.format, route.mission.parts[part]);
+      }
+      continue;
+    }
+    staged.emplace_back(path);
     stage(staged.back(), route, output.format, title);
   }
   for (AtomicFile& file : staged) file.commit();

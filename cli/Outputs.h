@@ -47,7 +47,11 @@ void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs);
 // "route.geojson" -> "route.17.geojson": the feature id before the extension.
 std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig featureId);
 
-// Writes `route` to every output; with `featureId`, file names get it before their extension.
+// "route.plan" -> "route.2.plan": the part number (from 1) before the extension.
+std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t part);
+
+// Writes `route` to every output; a mission prepared in several parts goes to one file per part
+// (pathForPart); with `featureId`, file names get it before their extension.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
 // cannot be written: no file of this route is then put in place.
 void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,

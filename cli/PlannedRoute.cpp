@@ -7,6 +7,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -134,7 +135,10 @@ int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
   std::vector<RouteWaypoint> laid;
   std::vector<std::size_t> laidIndex;
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    if (route.waypoints[i].insertedByFollowing) continue;
+    if (route.waypoints[i].insertedByFollowing || route.waypoints[i].kind == WaypointKind::feeder) {
+      route.waypoints[i].stripe = -1;
+      continue;
+    }
     laid.push_back(route.waypoints[i]);
     laidIndex.push_back(i);
   }
@@ -186,6 +190,8 @@ const char* kindName(WaypointKind kind) {
       return "action";
     case WaypointKind::waypoint:
       return "waypoint";
+    case WaypointKind::feeder:
+      return "feeder";
   }
   return "waypoint";
 }
@@ -204,13 +210,24 @@ const char* frameName(AltitudeFrame frame) {
 
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId) {
+                              const Settings& settings, GIntBig featureId, int feederPoints) {
   if (route.count() == 0) throw PlanningError("the planner returned an empty route");
   PlannedRoute planned;
   planned.featureId = featureId;
   planned.targetLine = plannedTargetLine;
   planned.frame = frameOf(route);
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
+  const auto feeders = static_cast<std::size_t>(std::max(feederPoints, 0));
+  if (feeders >= planned.waypoints.size()) {
+    throw PlanningError("the planned route has no point after its feeder leg");
+  }
+  for (std::size_t i = 0; i < feeders; ++i) {
+    RouteWaypoint& point = planned.waypoints[i];
+    point.kind = WaypointKind::feeder;
+    point.insertedByFollowing = false;
+    point.height_m = planned.waypoints[feeders].height_m;
+    point.terrainHeight_m = planned.waypoints[feeders].terrainHeight_m;
+  }
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);
   planned.stripeCount = assignRouteStripes(planned, settings);
@@ -218,6 +235,8 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();
+  planned.payload.trigger = settings.trigger();
+  planned.payload.triggerDistance_m = settings.triggerDistance_m();
   return planned;
 }
 

@@ -2,6 +2,7 @@
 // each waypoint classified, its stripe found and its altitude for autopilots worked out.
 #pragma once
 
+#include "MissionItem.h"
 #include "Settings.h"
 
 #include "kv/wen/qel/Coordinate.h"
@@ -24,8 +25,9 @@ using kv::wen::qel::Coordinate;
 // What a waypoint is, by its properties, in this precedence: "isPreturn" true (a point of a
 // pre-turn loop), "isRepetitive" true (the second crossing of a vertex after a loop), an
 // "actionType" of 1 or more (an action point), anything else (a plain waypoint, such as the
-// points of a corner route between stripes).
-enum class WaypointKind { preturn, repeat, action, waypoint };
+// points of a corner route between stripes). The points of a feeder leg from home, before the
+// route's own first point, are "feeder".
+enum class WaypointKind { preturn, repeat, action, waypoint, feeder };
 const char* kindName(WaypointKind kind);
 
 // The frame of the exported altitudes: above the take-off point, above mean sea level, or
@@ -59,6 +61,19 @@ struct MissionVehicle {
   double cruiseSpeed_mps = 0.0;
 };
 
+// The payload commands ground-control missions carry.
+struct MissionPayload {
+  PayloadTrigger trigger = PayloadTrigger::none;
+  double triggerDistance_m = 0.0;
+};
+
+// The mission ground-control files carry (see MissionParts.h), prepared once per route.
+struct PreparedMission {
+  std::vector<std::vector<MissionItem>> parts;  // in flight order; one part unless split
+  int heldItems = 0;                            // items the whole mission needs on the vehicle
+  int maxItems = 0;                             // the vehicle's limit
+};
+
 struct PlannedRoute {
   std::vector<RouteWaypoint> waypoints;
   std::vector<Coordinate> targetLine;  // the target after planning (the planner may reverse it)
@@ -67,16 +82,20 @@ struct PlannedRoute {
   int stripeCount = 0;  // number of stripes found along the route
   GIntBig featureId = -1;
   MissionVehicle vehicle;
+  MissionPayload payload;
+  PreparedMission mission;            // empty until prepareMission
   std::vector<std::string> warnings;  // things to check before flying, one sentence each
 };
 
 // Copies the host's planned route. A relative route (no following ran) flies every point at the
 // target's relativeHeight above the take-off point: heights the line had are not used. Points a
 // follow operation inserted belong to the stripe of the leg they lie on. A home position more
-// than 100 km from the route's start is warned about. PlanningError when the route is empty,
-// names an unknown altitude frame, or has a point without the height its frame needs.
+// than 100 km from the route's start is warned about. The first `feederPoints` points are a
+// feeder leg from home: they fly at the height of the route's own first point. PlanningError when
+// the route is empty, names an unknown altitude frame, or has a point without the height its frame
+// needs.
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId);
+                              const Settings& settings, GIntBig featureId, int feederPoints = 0);
 
 }  // namespace ribbon::cli

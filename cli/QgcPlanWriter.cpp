@@ -16,7 +16,10 @@ json numberOrNull(double value) { return std::isfinite(value) ? json(value) : js
 }  // namespace
 
 std::string qgcPlanText(const PlannedRoute& route) {
-  const std::vector<MissionItem> missionItems = buildMissionItems(route);
+  return qgcPlanText(route, buildMissionItems(route));
+}
+
+std::string qgcPlanText(const PlannedRoute& route, const std::vector<MissionItem>& missionItems) {
   json items = json::array();
   int jumpId = 1;
   for (const MissionItem& item : missionItems) {

@@ -14,5 +14,7 @@
 namespace ribbon::cli {
 
 std::string qgcPlanText(const PlannedRoute& route);
+// The plan of `items`, a mission or a part of one, for `route`'s vehicle and home.
+std::string qgcPlanText(const PlannedRoute& route, const std::vector<MissionItem>& items);
 
 }  // namespace ribbon::cli

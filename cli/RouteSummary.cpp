@@ -43,6 +43,9 @@ RouteSummary summarize(const PlannedRoute& route) {
     }
     previous = &point;
   }
+  summary.missionItems = route.mission.heldItems;
+  summary.maxMissionItems = route.mission.maxItems;
+  summary.missionParts = static_cast<int>(route.mission.parts.size());
   const double speed = route.vehicle.cruiseSpeed_mps;
   summary.flightTime_s = speed > 0.0 ? summary.length_m / speed : 0.0;
   return summary;
@@ -87,6 +90,12 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
       << "  route length:    " << formatDistance(summary.length_m) << "\n"
       << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
       << "  altitude frame:  " << frameText << "\n";
+  if (summary.missionItems > 0) {
+    out << "  mission items:   " << summary.missionItems << " (vehicle limit "
+        << summary.maxMissionItems << ")";
+    if (summary.missionParts > 1) out << ", in " << summary.missionParts << " parts";
+    out << "\n";
+  }
   if (summary.targetHeightsUnused) {
     out << "  note: the target line's heights are not used: the route flies target.relativeHeight "
            "above the take-off point; set target.adaptiveLine to fly that high above the line\n";

@@ -18,6 +18,9 @@ struct RouteSummary {
   AltitudeFrame frame = AltitudeFrame::relative;
   // A relative route over a target line with heights: those heights are not flown.
   bool targetHeightsUnused = false;
+  int missionItems = 0;     // items the mission needs on the vehicle; 0 when not prepared
+  int maxMissionItems = 0;  // the vehicle's limit
+  int missionParts = 0;     // files each mission output is written in
 };
 
 RouteSummary summarize(const PlannedRoute& route);

@@ -92,6 +92,12 @@ const std::vector<KeySpec>& schema() {
        .kind = Kind::choice,
        .destination = Destination::toolOnly,
        .choices = {"px4", "ardupilot"}},
+      {.section = "vehicle",
+       .key = "maxMissionItems",
+       .kind = Kind::integer,
+       .destination = Destination::toolOnly,
+       .min = 10,
+       .max = 100000},
       {.section = "payload",
        .key = "model",
        .kind = Kind::text,
@@ -115,6 +121,18 @@ const std::vector<KeySpec>& schema() {
        .destination = Destination::payload,
        .min = -180.0,
        .max = 180.0},
+      {.section = "payload",
+       .key = "trigger",
+       .kind = Kind::choice,
+       .destination = Destination::toolOnly,
+       .choices = {"none", "distance", "capture"}},
+      {.section = "payload",
+       .key = "triggerDistance",
+       .kind = Kind::real,
+       .destination = Destination::toolOnly,
+       .min = 0.0,
+       .max = 1.0e5,
+       .minExclusive = true},
       {.section = "target",
        .key = "stripeCount",
        .kind = Kind::integer,
@@ -165,6 +183,12 @@ const std::vector<KeySpec>& schema() {
        .destination = Destination::target,
        .min = 0.0,
        .max = 10000.0},
+      {.section = "target",
+       .key = "simplify",
+       .kind = Kind::real,
+       .destination = Destination::toolOnly,
+       .min = 0.0,
+       .max = kMaxDistance_m},
       {.section = "planner",
        .key = "needTarget",
        .kind = Kind::boolean,
@@ -529,6 +553,11 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
                        describeRange(spec) + ")");
     }
   }
+  if (settings.trigger() != PayloadTrigger::none &&
+      settings.find("payload.triggerDistance") == nullptr) {
+    throw InputError(origins.of("payload.trigger") +
+                     ": payload.trigger: needs payload.triggerDistance, the metres between images");
+  }
   return settings;
 }
 
@@ -592,6 +621,32 @@ Firmware Settings::firmware() const {
   const Value* value = find("vehicle.firmware");
   return value != nullptr && std::get<std::string>(*value) == "ardupilot" ? Firmware::ardupilot
                                                                           : Firmware::px4;
+}
+
+int Settings::maxMissionItems() const {
+  if (const Value* value = find("vehicle.maxMissionItems")) {
+    return static_cast<int>(std::get<std::int64_t>(*value));
+  }
+  return firmware() == Firmware::ardupilot ? 718 : 500;
+}
+
+PayloadTrigger Settings::trigger() const {
+  const Value* value = find("payload.trigger");
+  if (value == nullptr) return PayloadTrigger::none;
+  const std::string& text = std::get<std::string>(*value);
+  if (text == "distance") return PayloadTrigger::distance;
+  if (text == "capture") return PayloadTrigger::capture;
+  return PayloadTrigger::none;
+}
+
+double Settings::triggerDistance_m() const {
+  const Value* value = find("payload.triggerDistance");
+  return value != nullptr ? std::get<double>(*value) : 0.0;
+}
+
+double Settings::simplify_m() const {
+  const Value* value = find("target.simplify");
+  return value != nullptr ? std::get<double>(*value) : 0.0;
 }
 
 std::optional<kv::wen::qel::Coordinate> Settings::homePosition() const {

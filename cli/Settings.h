@@ -2,8 +2,11 @@
 // "target", "planner" and "plan". Every key is the name of the host property it sets: vehicle,
 // payload and target keys go into the Vehicle, Sensor and Target; planner keys into the host
 // planner's property map (they reach the plug-in only through its forwarding); plan keys into
-// the Plan. Two keys are the tool's own: vehicle.type ("fixedWing" or "multirotor") and
-// vehicle.firmware ("px4" or "ardupilot") choose how ground-control missions are written.
+// the Plan. Some keys are the tool's own: vehicle.type ("fixedWing" or "multirotor"),
+// vehicle.firmware ("px4" or "ardupilot"), vehicle.maxMissionItems, payload.trigger ("none",
+// "distance" or "capture") and payload.triggerDistance choose how ground-control missions are
+// written; target.simplify generalises the target line before planning. A trigger other than
+// "none" needs payload.triggerDistance.
 //
 // Loading checks everything before any planning: malformed JSON (with line and column), unknown
 // sections and keys, wrong types, out-of-range values and missing required keys are InputError
@@ -34,6 +37,8 @@ namespace ribbon::cli {
 
 enum class VehicleType { fixedWing, multirotor };
 enum class Firmware { px4, ardupilot };
+// The payload commands a mission carries: none, a camera trigger distance, or image capture.
+enum class PayloadTrigger { none, distance, capture };
 
 class Settings {
  public:
@@ -65,6 +70,11 @@ class Settings {
   // the vehicles the planner flies without loops or corners), else fixed wing.
   VehicleType vehicleType() const;
   Firmware firmware() const;
+  // vehicle.maxMissionItems, else the firmware's: 500 for PX4, 718 for ArduPilot.
+  int maxMissionItems() const;
+  PayloadTrigger trigger() const;
+  double triggerDistance_m() const;  // payload.triggerDistance, 0 when not given
+  double simplify_m() const;         // target.simplify, 0 (do not simplify) when not given
   // plan.homePosition as x longitude, y latitude, z height (NaN when not given).
   std::optional<kv::wen::qel::Coordinate> homePosition() const;
   // The number of stripes planned: the entries of planner.signOffsetList, else stripeCount.

@@ -226,7 +226,7 @@ DrawnSymbols drawnSymbols(const PlannedRoute& route, const Canvas& canvas) {
     if (i + 1 < points.size() && isTransition(points, i)) drawn.transitions = true;
     if (points[i].kind == WaypointKind::preturn) {
       drawn.loopPoints = true;
-    } else if (points[i].stripe < 0) {
+    } else if (points[i].stripe < 0 && points[i].kind != WaypointKind::feeder) {
       drawn.cornerPoints = true;
     }
     if (points[i].isAimed()) drawn.aimLines = true;
@@ -245,7 +245,7 @@ void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canva
     if (point.kind == WaypointKind::preturn) {
       svg << "<circle class=\"preturn\" cx=\"" << px(p.x) << "\" cy=\"" << px(p.y)
           << "\" r=\"2.6\"/>\n";
-    } else if (point.stripe < 0) {
+    } else if (point.stripe < 0 && point.kind != WaypointKind::feeder) {
       svg << "<rect class=\"corner\" x=\"" << px(p.x - 2.8) << "\" y=\"" << px(p.y - 2.8)
           << "\" width=\"5.6\" height=\"5.6\"/>\n";
     }

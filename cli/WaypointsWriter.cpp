@@ -18,6 +18,10 @@ void writeLine(std::ostringstream& out, std::size_t index, bool current, const M
 }  // namespace
 
 std::string waypointsText(const PlannedRoute& route) {
+  return waypointsText(route, buildMissionItems(route));
+}
+
+std::string waypointsText(const PlannedRoute& route, const std::vector<MissionItem>& items) {
   std::ostringstream out;
   out << "QGC WPL 110\n";
   MissionItem home;
@@ -26,7 +30,7 @@ std::string waypointsText(const PlannedRoute& route) {
   home.params = {0.0, 0.0, 0.0, 0.0, route.home.y, route.home.x, route.home.z};
   writeLine(out, 0, true, home);
   std::size_t index = 1;
-  for (const MissionItem& item : buildMissionItems(route)) writeLine(out, index++, false, item);
+  for (const MissionItem& item : items) writeLine(out, index++, false, item);
   return out.str();
 }
 

@@ -12,5 +12,7 @@
 namespace ribbon::cli {
 
 std::string waypointsText(const PlannedRoute& route);
+// The mission of `items`, a mission or a part of one, from `route`'s home.
+std::string waypointsText(const PlannedRoute& route, const std::vector<MissionItem>& items);
 
 }  // namespace ribbon::cli

@@ -4,6 +4,7 @@
 #include "CliError.h"
 #include "ConsoleCapture.h"
 #include "FeaturePlanner.h"
+#include "MissionParts.h"
 #include "Outputs.h"
 #include "Platform.h"
 #include "PluginLoader.h"
@@ -41,7 +42,24 @@ struct Options {
   bool verbose = false;
   std::string plugin;
   unsigned jobs = 0;
+  bool split = false;
+  std::string start = "first";
+  bool feeder = false;
 };
+
+RouteEntry routeEntry(const Options& options) {
+  RouteEntry entry;
+  if (options.start == "last") entry.start = RouteStart::last;
+  if (options.start == "nearest") entry.start = RouteStart::nearest;
+  entry.feeder = options.feeder;
+  return entry;
+}
+
+bool writesMission(const std::vector<OutputTarget>& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(), [](const OutputTarget& output) {
+    return output.format == OutputFormat::qgcPlan || output.format == OutputFormat::waypoints;
+  });
+}
 
 bool verboseGdal = false;
 
@@ -105,14 +123,15 @@ int planOne(const Options& options, const Settings& settings,
   FeatureResult result;
   {
     ConsoleCapture console;
-    result = planFeature(driver, settings, line);
+    result = planFeature(driver, settings, line, routeEntry(options));
   }
   if (options.verbose) std::fputs(diagnosticsText(result, "").c_str(), stderr);
   if (result.status != ExitStatus::planned) {
     std::fputs(failureText(result, "").c_str(), stderr);
     return static_cast<int>(result.status);
   }
-  const PlannedRoute& route = *result.route;
+  PlannedRoute& route = *result.route;
+  prepareMission(route, settings.maxMissionItems(), options.split, writesMission(outputs));
   std::fputs(warningText(route, "").c_str(), stderr);
   const std::string title = summaryTitle(options, route);
   writeOutputs(route, outputs, std::nullopt, title);
@@ -142,14 +161,16 @@ int planAll(const Options& options, const Settings& settings,
         progress.advance();
         continue;
       }
-      result = planFeature(driver, settings, *candidate.line);
+      result = planFeature(driver, settings, *candidate.line, routeEntry(options));
       if (options.verbose) {
         progress.print(
             diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
       }
       if (result.status == ExitStatus::planned) {
-        if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         try {
+          prepareMission(*result.route, settings.maxMissionItems(), options.split,
+                         writesMission(outputs));
+          if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
           const std::string title = summaryTitle(options, *result.route);
           writeOutputs(*result.route, outputs, result.featureId, title);
           summaries[i] = formatSummary(summarize(*result.route), title);
@@ -200,6 +221,10 @@ int run(const Options& options) {
                                     [](const OutputTarget& o) { return o.toStdout(); });
   if (options.all && toStdout) {
     throw InputError("-o -: --all writes one route per feature and needs file names");
+  }
+  if ((options.feeder || options.start == "nearest") && !settings.homePosition()) {
+    throw InputError(std::string(options.feeder ? "--feeder" : "--start nearest") +
+                     ": needs plan.homePosition, the take-off point");
   }
   TargetSelection selection;
   if (options.haveLayer) selection.layer = options.layer;
@@ -258,10 +283,27 @@ int main(int argc, char** argv) {
       ->envname("RIBBON_PLUGIN");
   app.add_option("-j,--jobs", options.jobs, "Planning threads for --all (default: all cores)")
       ->check(CLI::Range(1U, 1024U));
+  app.add_flag("--split", options.split,
+               "Write a mission over the vehicle's item limit (vehicle.maxMissionItems) in parts "
+               "that fit: route.1.plan, route.2.plan, ...");
+  app.add_option("--start", options.start,
+                 "Enter the route at its first or last waypoint, or at the end nearest the home "
+                 "position (default: first)")
+      ->check(CLI::IsMember({"first", "last", "nearest"}));
+  app.add_flag("--feeder", options.feeder,
+               "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
+  double simplify_m = 0.0;
+  CLI::Option* simplify = app.add_option(
+      "--simplify", simplify_m,
+      "Generalise the target line before planning: drop vertices within METRES of the line "
+      "(the same as --set target.simplify=METRES)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : static_cast<int>(ExitStatus::badInput);
+  }
+  if (simplify->count() > 0) {
+    options.overrides.push_back("target.simplify=" + simplify->results().front());
   }
   options.haveLayer = layer->count() > 0;
   options.haveFeature = feature->count() > 0;

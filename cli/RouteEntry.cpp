@@ -1,0 +1,75 @@
+#include "RouteEntry.h"
+
+#include "kv/wen/msn/Mission.h"
+#include "kv/wen/msn/Planner.h"
+#include "kv/wen/msn/Target.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <utility>
+#include <vector>
+
+namespace ribbon::cli {
+namespace {
+
+using kv::wen::msn::Waypoint;
+
+// A host planner whose route generation is the route planned before.
+class PlannedRouteReplay : public kv::wen::msn::Planner {
+ public:
+  explicit PlannedRouteReplay(std::vector<Waypoint> waypoints) : waypoints_(std::move(waypoints)) {}
+
+ protected:
+  std::vector<Waypoint> planNormalRoute(kv::wen::msn::Target& /*target*/,
+                                        kv::wen::msn::ProgressFunc /*progress*/) override {
+    return waypoints_;
+  }
+
+ private:
+  std::vector<Waypoint> waypoints_;
+};
+
+double distance_m(const kv::wen::qel::Coordinate& from, const kv::wen::qel::Coordinate& to) {
+  double distance = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(from.y, from.x, to.y, to.x, distance);
+  return distance;
+}
+
+int entryPointIndex(const std::vector<Waypoint>& waypoints, const RouteEntry& entry,
+                    const std::optional<kv::wen::qel::Coordinate>& home) {
+  switch (entry.start) {
+    case RouteStart::first:
+      return 0;
+    case RouteStart::last:
+      return 1;
+    case RouteStart::nearest:
+      if (!home || waypoints.empty()) return 0;
+      return distance_m(*home, waypoints.back().position()) <
+                     distance_m(*home, waypoints.front().position())
+                 ? 1
+                 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target, const RouteEntry& entry,
+               const std::optional<kv::wen::qel::Coordinate>& home) {
+  kv::wen::msn::Route planned = plan.route();
+  const std::vector<Waypoint> waypoints = planned.waypoints();
+  const int index = entryPointIndex(waypoints, entry, home);
+  if (index == 0 && !entry.feeder) return 0;
+  const kv::wen::qel::Property frame = planned.altitudeFrame();
+
+  PlannedRouteReplay replay(waypoints);
+  replay.result() = plan;  // shares the plan: the entered route is stored into it
+  replay.switchEnterPointByIndex(index);
+  replay.replan(target, entry.feeder, {});
+
+  kv::wen::msn::Route entered = plan.route();
+  entered.altitudeFrame() = frame;  // the feeder's first point carries no frame of its own
+  return entered.count() - static_cast<int>(waypoints.size());
+}
+
+}  // namespace ribbon::cli

@@ -1,0 +1,314 @@
+// ribbon-plan end to end: missions over the vehicle's item limit split into parts that fly the
+// whole route one after another, where the route is entered and the feeder from home, and the
+// payload triggers at stripe starts and ends; every output read back with the JSON library.
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace ribbon::cli::test {
+namespace {
+
+using nlohmann::json;
+
+// What is in force on the leg after each waypoint, as an autopilot flies the items: the
+// waypoint's position, the region of interest and the trigger.
+struct LegState {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  std::optional<std::tuple<int, double, double>> interest;  // command, latitude, longitude
+  std::optional<std::tuple<int, double>> trigger;           // command, param1
+  bool operator==(const LegState&) const = default;
+};
+
+std::vector<LegState> flown(const json& items) {
+  std::vector<LegState> legs;
+  std::optional<std::tuple<int, double, double>> interest;
+  std::optional<std::tuple<int, double>> trigger;
+  for (const json& item : items) {
+    const int command = item.at("command").get<int>();
+    const json& params = item.at("params");
+    const double param1 = params[0].is_number() ? params[0].get<double>() : 0.0;
+    if (command == 16) {
+      legs.push_back({params[4].get<double>(), params[5].get<double>(), interest, trigger});
+      continue;
+    }
+    if (command == 195 || (command == 201 && param1 != 0.0)) {
+      interest = std::make_tuple(command, params[4].get<double>(), params[5].get<double>());
+    }
+    if (command == 197 || (command == 201 && param1 == 0.0)) interest.reset();
+    if (command == 2000 || (command == 206 && param1 > 0.0))
+      trigger = std::make_tuple(command, param1);
+    if (command == 2001 || (command == 206 && param1 == 0.0)) trigger.reset();
+    if (!legs.empty()) {
+      legs.back().interest = interest;
+      legs.back().trigger = trigger;
+    }
+  }
+  return legs;
+}
+
+std::vector<std::string> coastArguments(std::vector<std::string> extra) {
+  std::vector<std::string> arguments = {example("sardinia-west-coast.geojson").string(), "-s",
+                                        example("radar-aircraft.json").string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
+
+TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> settings;
+    int limit;
+    std::size_t parts;  // 0: more than one, as many as needed
+  };
+  ScratchFolder whole;
+  const std::vector<std::string> trigger = {"--set", "payload.trigger=distance", "--set",
+                                            "payload.triggerDistance=100"};
+  // The whole mission: 656 waypoints, 314 regions of interest, one release, 8 trigger items.
+  const std::vector<Row> rows = {
+      {"limit exactly met", {}, 979, 1},
+      {"one over", {}, 978, 2},
+      {"many parts", {}, 60, 0},
+      {"ArduPilot holds home as an item: exactly met",
+       {"--set", "vehicle.firmware=ardupilot"},
+       980,
+       1},
+      {"ArduPilot one over", {"--set", "vehicle.firmware=ardupilot"}, 979, 2},
+      {"the least limit", {}, 10, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> settings = trigger;
+    settings.insert(settings.end(), row.settings.begin(), row.settings.end());
+    std::vector<std::string> wholeArguments = settings;
+    wholeArguments.insert(wholeArguments.end(), {"-o", "whole.plan"});
+    ASSERT_EQ(runRibbonPlan(coastArguments(wholeArguments), whole.path()).status, 0);
+    const json wholeItems = readJson(whole / "whole.plan")["mission"]["items"];
+    const bool ardupilot = !row.settings.empty();
+
+    ScratchFolder folder;
+    std::vector<std::string> arguments = settings;
+    arguments.insert(arguments.end(),
+                     {"--set", "vehicle.maxMissionItems=" + std::to_string(row.limit), "--split",
+                      "-o", "route.plan", "-o", "route.waypoints"});
+    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<json> parts;
+    if (row.parts == 1) {
+      EXPECT_EQ(folderEntries(folder.path()),
+                (std::vector<std::string>{"route.plan", "route.waypoints"}));
+      EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+      parts.push_back(readJson(folder / "route.plan")["mission"]["items"]);
+    } else {
+      EXPECT_NE(run.err.find("more than the vehicle's limit of " + std::to_string(row.limit)),
+                std::string::npos)
+          << run.err;
+      for (std::size_t k = 1;
+           std::filesystem::exists(folder / ("route." + std::to_string(k) + ".plan")); ++k) {
+        parts.push_back(
+            readJson(folder / ("route." + std::to_string(k) + ".plan"))["mission"]["items"]);
+        EXPECT_TRUE(
+            std::filesystem::exists(folder / ("route." + std::to_string(k) + ".waypoints")));
+      }
+      if (row.parts > 0) {
+        EXPECT_EQ(parts.size(), row.parts);
+      }
+      EXPECT_GT(parts.size(), 1U);
+      EXPECT_NE(run.out.find("in " + std::to_string(parts.size()) + " parts"), std::string::npos)
+          << run.out;
+    }
+    std::vector<LegState> joined;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const std::size_t held = parts[k].size() + (ardupilot ? 1 : 0);
+      EXPECT_LE(held, static_cast<std::size_t>(row.limit)) << "part " << k + 1;
+      std::vector<LegState> legs = flown(parts[k]);
+      ASSERT_GE(legs.size(), 2U) << "part " << k + 1;
+      if (k > 0) {
+        EXPECT_EQ(legs.front().latitude, joined.back().latitude) << "part " << k + 1;
+        EXPECT_EQ(legs.front().longitude, joined.back().longitude) << "part " << k + 1;
+        joined.pop_back();  // the next part flies on from its last waypoint
+      }
+      joined.insert(joined.end(), legs.begin(), legs.end());
+    }
+    const std::vector<LegState> expected = flown(wholeItems);
+    ASSERT_EQ(joined.size(), expected.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+      ASSERT_TRUE(joined[i] == expected[i]) << "leg after waypoint " << i;
+    }
+    EXPECT_FALSE(flown(parts.back()).back().interest.has_value()) << "released at the end";
+  }
+}
+
+std::vector<json> routePoints(const json& route) {
+  std::vector<json> points;
+  for (const json& feature : route.at("features")) {
+    if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
+  }
+  return points;
+}
+
+std::pair<double, double> lonLat(const json& point) {
+  const json& coordinates = point.at("geometry").at("coordinates");
+  return {coordinates[0].get<double>(), coordinates[1].get<double>()};
+}
+
+TEST(MissionEntry, TheRouteIsEnteredAtTheChosenEnd) {
+  ScratchFolder base;
+  ASSERT_EQ(runRibbonPlan(coastArguments({"-o", "first.geojson"}), base.path()).status, 0);
+  const std::vector<json> planned = routePoints(readJson(base / "first.geojson"));
+  const std::pair<double, double> first = lonLat(planned.front());
+  const std::pair<double, double> last = lonLat(planned.back());
+  const auto home = [](std::pair<double, double> near) {
+    return "plan.homePosition=[" + std::to_string(near.first + 0.01) + ", " +
+           std::to_string(near.second) + "]";
+  };
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+    bool reversed;
+  };
+  const std::vector<Row> rows = {
+      {"first is the default", {}, false},
+      {"first", {"--start", "first"}, false},
+      {"last", {"--start", "last"}, true},
+      {"nearest to a home by the last point", {"--start", "nearest", "--set", home(last)}, true},
+      {"nearest to a home by the first point", {"--start", "nearest", "--set", home(first)}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = row.extra;
+    arguments.insert(arguments.end(), {"-o", "route.geojson", "-o", "route.plan"});
+    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    ASSERT_EQ(points.size(), planned.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const json& original = row.reversed ? planned[planned.size() - 1 - i] : planned[i];
+      ASSERT_EQ(lonLat(points[i]), lonLat(original)) << "point " << i;
+    }
+    EXPECT_EQ(summaryNumber(run.out, "stripes:"), 4) << run.out;
+    const json first = readJson(folder / "route.plan")["mission"]["items"][0];
+    EXPECT_EQ(first["params"][5].get<double>(), lonLat(points.front()).first);
+  }
+}
+
+TEST(MissionEntry, TheFeederLeadsFromHomeAtTheRoutesHeight) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Row> rows = {
+      {"entered at the first point", {}},
+      {"entered at the last point", {"--start", "last"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = row.extra;
+    arguments.insert(arguments.end(), {"--feeder", "--set", "plan.homePosition=[8.5, 40.0, 12]",
+                                       "-o", "route.geojson", "-o", "route.plan"});
+    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    ASSERT_GE(points.size(), 2U);
+    EXPECT_EQ(points[0].at("properties").at("kind"), "feeder");
+    EXPECT_EQ(lonLat(points[0]), std::make_pair(8.5, 40.0));
+    EXPECT_NE(points[1].at("properties").at("kind"), "feeder");
+    EXPECT_EQ(points[0].at("properties").at("altitude"), 3000.0);
+    EXPECT_EQ(points[0].at("properties").at("stripe"), -1);
+    const json items = readJson(folder / "route.plan")["mission"]["items"];
+    EXPECT_EQ(items[0]["params"][4], 40.0);
+    EXPECT_EQ(items[0]["params"][5], 8.5);
+    EXPECT_EQ(items[0]["params"][6], 3000.0) << "over home at the route's height";
+    EXPECT_EQ(summaryNumber(run.out, "corner routes:"), 3) << run.out;
+  }
+}
+
+TEST(MissionTriggers, ThePayloadTriggersFromEachStripesFirstActionPointToItsLast) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> settings;
+    int startCommand;
+    int stopCommand;
+    double startParam;  // the trigger distance, or the capture interval
+    std::size_t startParamIndex;
+  };
+  const std::vector<Row> rows = {
+      {"distance, PX4", {"--set", "payload.trigger=distance"}, 206, 206, 250.0, 0},
+      {"distance, ArduPilot",
+       {"--set", "payload.trigger=distance", "--set", "vehicle.firmware=ardupilot"},
+       206,
+       206,
+       250.0,
+       0},
+      {"capture, PX4", {"--set", "payload.trigger=capture"}, 2000, 2001, 250.0 / 80.0, 1},
+      {"capture, ArduPilot",
+       {"--set", "payload.trigger=capture", "--set", "vehicle.firmware=ArduPilot"},
+       2000,
+       2001,
+       250.0 / 80.0,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = row.settings;
+    arguments.insert(arguments.end(), {"--set", "payload.triggerDistance=250", "-o",
+                                       "route.geojson", "-o", "route.plan"});
+    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    // The first and last action point of each stripe, by waypoint index.
+    std::map<int, std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const json& properties = points[i].at("properties");
+      if (properties.at("kind") != "action" || properties.at("stripe") < 0) continue;
+      const int stripe = properties.at("stripe").get<int>();
+      if (spans.count(stripe) == 0) spans[stripe] = {i, i};
+      spans[stripe].second = i;
+    }
+    ASSERT_EQ(spans.size(), 4U);
+    std::set<std::size_t> starts;
+    std::set<std::size_t> stops;
+    for (const auto& [stripe, span] : spans) {
+      starts.insert(span.first);
+      stops.insert(span.second);
+    }
+    const json items = readJson(folder / "route.plan")["mission"]["items"];
+    int waypoint = -1;
+    std::set<std::size_t> startedAt;
+    std::set<std::size_t> stoppedAt;
+    for (const json& item : items) {
+      const int command = item.at("command").get<int>();
+      if (command == 16) ++waypoint;
+      const bool stop = command == row.stopCommand &&
+                        (command != 206 || item.at("params")[0].get<double>() == 0.0);
+      const bool start = command == row.startCommand && !stop;
+      if (start) {
+        startedAt.insert(static_cast<std::size_t>(waypoint));
+        EXPECT_DOUBLE_EQ(item.at("params")[row.startParamIndex].get<double>(), row.startParam);
+        EXPECT_EQ(item.at("frame"), 2);
+      }
+      if (stop) stoppedAt.insert(static_cast<std::size_t>(waypoint));
+    }
+    EXPECT_EQ(startedAt, starts);
+    EXPECT_EQ(stoppedAt, stops);
+    // Nothing triggers on a leg that leaves a point outside the stripes.
+    const std::vector<LegState> legs = flown(items);
+    ASSERT_EQ(legs.size(), points.size());
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+      if (points[i].at("properties").at("stripe") < 0) {
+        EXPECT_FALSE(legs[i].trigger.has_value()) << "corner point " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ribbon::cli::test
