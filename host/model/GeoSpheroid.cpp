@@ -1,8 +1,10 @@
-// GeoSpheroid on GeographicLib's WGS84 geodesic, whose solutions are accurate to a few
-// nanometres anywhere on the ellipsoid, poles and antimeridian included.
+// GeoSpheroid on the WGS84 geodesic solutions of Wgs84Geodesic.h (short lines by the short-line
+// method, the rest by GeographicLib), accurate to nanometres anywhere on the ellipsoid, poles
+// and antimeridian included.
 #include "kv/wen/qel/GeoSpheroid.h"
 
-#include <GeographicLib/Geodesic.hpp>
+#include "kv/wen/qel/Wgs84Geodesic.h"
+
 #include <GeographicLib/Math.hpp>
 
 #include <cmath>
@@ -11,8 +13,6 @@ namespace kv::wen::qel {
 namespace {
 
 using GeographicLib::Math;
-
-const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
 
 // Azimuths in (-180, 180] become bearings in [0, 360).
 double toBearing(double azimuth_deg) {
@@ -27,17 +27,10 @@ double toLongitude(double longitude_deg) {
   return normalised >= 180.0 ? normalised - 360.0 : normalised;
 }
 
-struct Inverse {
-  double distance_m;
-  double departure_deg;  // azimuth at the first point
-  double arrival_deg;    // azimuth at the second point
-};
+using Inverse = geodesic::InverseSolution;
 
 Inverse solveInverse(const Coordinate& from, const Coordinate& to) {
-  Inverse result{};
-  wgs84().Inverse(from.y, from.x, to.y, to.x, result.distance_m, result.departure_deg,
-                  result.arrival_deg);
-  return result;
+  return geodesic::solveInverse(from.y, from.x, to.y, to.x);
 }
 
 }  // namespace
@@ -50,9 +43,11 @@ double GeoSpheroid::getBearing(const Coordinate& from, const Coordinate& to) con
 
 Coordinate GeoSpheroid::getDestination(const Coordinate& start, double distance_m,
                                        double bearing_deg, double heightChange_m) const {
+  const geodesic::DirectSolution reached =
+      geodesic::solveDirect(start.y, start.x, bearing_deg, distance_m);
   Coordinate destination;
-  wgs84().Direct(start.y, start.x, bearing_deg, distance_m, destination.y, destination.x);
-  destination.x = toLongitude(destination.x);
+  destination.y = reached.latitude_deg;
+  destination.x = toLongitude(reached.longitude_deg);
   destination.z = start.z + heightChange_m;
   destination.w = start.w;
   return destination;

@@ -1,4 +1,4 @@
-// GeoSpheroid: geodesy on the WGS84 ellipsoid (GeographicLib's geodesic solutions, accurate to
+// GeoSpheroid: geodesy on the WGS84 ellipsoid (the solutions of Wgs84Geodesic.h, accurate to
 // nanometres). Positions are Coordinates with x longitude and y latitude in degrees; distances
 // are metres; bearings are degrees clockwise from north in [0, 360); longitudes returned are in
 // [-180, 180). Finite input with |latitude| <= 90 never yields NaN; a NaN or a latitude beyond
