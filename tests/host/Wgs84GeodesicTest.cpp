@@ -1,13 +1,12 @@
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <gtest/gtest.h>
-#include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Math.hpp>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -43,33 +42,23 @@ geodesic::InverseSolution referenceInverse(double latitude1_deg, double longitud
 }
 
 // Straight-line distance between two points of the ellipsoid, in metres.
+// Distance between two points of the ellipsoid, in metres.
 double separation_m(double latitude1_deg, double longitude1_deg, double latitude2_deg,
                     double longitude2_deg) {
-  const GeographicLib::Geocentric& earth = GeographicLib::Geocentric::WGS84();
-  double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
-  earth.Forward(latitude1_deg, longitude1_deg, 0.0, x1, y1, z1);
-  earth.Forward(latitude2_deg, longitude2_deg, 0.0, x2, y2, z2);
-  return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2) + (z1 - z2) * (z1 - z2));
+  double distance_m = 0.0;
+  Geodesic::WGS84().Inverse(latitude1_deg, longitude1_deg, latitude2_deg, longitude2_deg,
+                            distance_m);
+  return distance_m;
 }
 
 bool sameOrBothNaN(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 double azimuthGap_deg(double a_deg, double b_deg) { return std::fabs(Math::AngDiff(a_deg, b_deg)); }
 
-// xorshift64*: the same sample on every platform and standard library.
-class Draws {
- public:
-  double uniform(double low, double high) {
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    const double unit = static_cast<double>((state_ * 0x2545F4914F6CDD1DULL) >> 11) * 0x1.0p-53;
-    return low + (high - low) * unit;
-  }
-
- private:
-  std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
-};
+// Uniform in [low, high) from the engine's raw output, the same on every standard library.
+double uniform(std::mt19937_64& draws, double low, double high) {
+  return low + (high - low) * static_cast<double>(draws() >> 11) * 0x1.0p-53;
+}
 
 struct Band {
   double shortest_m;
@@ -89,14 +78,14 @@ struct Problem {
 
 // Random problems of one band: latitudes to 89 degrees either side, every azimuth, and
 // longitudes near the antimeridian one time in four so that many lines cross it.
-Problem drawProblem(Draws& draws, const Band& band) {
+Problem drawProblem(std::mt19937_64& draws, const Band& band) {
   Problem problem{};
-  problem.latitude_deg = draws.uniform(-89.0, 89.0);
-  problem.longitude_deg =
-      draws.uniform(0.0, 1.0) < 0.25 ? draws.uniform(179.0, 181.0) : draws.uniform(-180.0, 180.0);
+  problem.latitude_deg = uniform(draws, -89.0, 89.0);
+  problem.longitude_deg = uniform(draws, 0.0, 1.0) < 0.25 ? uniform(draws, 179.0, 181.0)
+                                                          : uniform(draws, -180.0, 180.0);
   if (problem.longitude_deg >= 180.0) problem.longitude_deg -= 360.0;
-  problem.azimuth_deg = draws.uniform(-180.0, 180.0);
-  problem.distance_m = draws.uniform(band.shortest_m, band.longest_m);
+  problem.azimuth_deg = uniform(draws, -180.0, 180.0);
+  problem.distance_m = uniform(draws, band.shortest_m, band.longest_m);
   return problem;
 }
 
@@ -106,7 +95,7 @@ constexpr double kPositionTolerance_m = 1e-6;
 constexpr double kAzimuthTolerance_deg = 1e-9;
 
 TEST(Wgs84GeodesicTest, DirectAgreesWithGeographicLibInEveryBand) {
-  Draws draws;
+  std::mt19937_64 draws(0x2545F4914F6CDD1DULL);
   for (const Band& band : kBands) {
     for (int i = 0; i < kProblemsPerBand; ++i) {
       const Problem p = drawProblem(draws, band);
@@ -130,7 +119,7 @@ TEST(Wgs84GeodesicTest, DirectAgreesWithGeographicLibInEveryBand) {
 // subtracts them, so its azimuths of lines under some hundred metres carry its round-off of
 // about 1e-9 m across the line; there the comparison is of that offset across the line.
 TEST(Wgs84GeodesicTest, InverseAgreesWithGeographicLibInEveryBand) {
-  Draws draws;
+  std::mt19937_64 draws(0x2545F4914F6CDD1DULL);
   for (const Band& band : kBands) {
     for (int i = 0; i < kProblemsPerBand; ++i) {
       const Problem p = drawProblem(draws, band);
