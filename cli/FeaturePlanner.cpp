@@ -1,6 +1,7 @@
 #include "FeaturePlanner.h"
 
 #include "ConsoleCapture.h"
+#include "LineSimplifier.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
@@ -25,7 +26,16 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       kv::wen::msn::Plan plan;
       plan.setPerformer(performer);
       kv::wen::msn::Target target;
-      target.shape().resetVertices(line.vertices);
+      TargetSimplification simplification;
+      if (settings.simplify_m() > 0.0) {
+        const SimplifiedLine simplified = simplifyLine(line.vertices, settings.simplify_m());
+        simplification = {settings.simplify_m(), static_cast<int>(line.vertices.size()),
+                          static_cast<int>(simplified.vertices.size()),
+                          simplified.largestDeviation_m};
+        target.shape().resetVertices(simplified.vertices);
+      } else {
+        target.shape().resetVertices(line.vertices);
+      }
       kv::wen::msn::Planner hostPlanner;
       settings.applyTo(hostPlanner, plan, vehicle, payload, target);
 
@@ -37,6 +47,7 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       const int feederPoints = enterRoute(plan, target, entry, settings.homePosition());
       result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
                                       line.featureId, feederPoints);
+      result.route->simplification = simplification;
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;
       result.message = error.what();

@@ -74,6 +74,14 @@ struct PreparedMission {
   int maxItems = 0;                             // the vehicle's limit
 };
 
+// How the target line was generalised before planning (target.simplify); tolerance 0: not.
+struct TargetSimplification {
+  double tolerance_m = 0.0;
+  int verticesBefore = 0;
+  int verticesAfter = 0;
+  double largestDeviation_m = 0.0;
+};
+
 struct PlannedRoute {
   std::vector<RouteWaypoint> waypoints;
   std::vector<Coordinate> targetLine;  // the target after planning (the planner may reverse it)
@@ -83,7 +91,8 @@ struct PlannedRoute {
   GIntBig featureId = -1;
   MissionVehicle vehicle;
   MissionPayload payload;
-  PreparedMission mission;            // empty until prepareMission
+  PreparedMission mission;  // empty until prepareMission
+  TargetSimplification simplification;
   std::vector<std::string> warnings;  // things to check before flying, one sentence each
 };
 

@@ -43,6 +43,7 @@ RouteSummary summarize(const PlannedRoute& route) {
     }
     previous = &point;
   }
+  summary.simplification = route.simplification;
   summary.missionItems = route.mission.heldItems;
   summary.maxMissionItems = route.mission.maxItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
@@ -90,6 +91,12 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
       << "  route length:    " << formatDistance(summary.length_m) << "\n"
       << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
       << "  altitude frame:  " << frameText << "\n";
+  if (summary.simplification.tolerance_m > 0.0) {
+    out << "  target line:     " << summary.simplification.verticesBefore << " vertices, "
+        << summary.simplification.verticesAfter << " after simplifying within "
+        << formatDistance(summary.simplification.tolerance_m) << " (largest deviation "
+        << formatDistance(summary.simplification.largestDeviation_m) << ")\n";
+  }
   if (summary.missionItems > 0) {
     out << "  mission items:   " << summary.missionItems << " (vehicle limit "
         << summary.maxMissionItems << ")";

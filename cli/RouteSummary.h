@@ -21,6 +21,7 @@ struct RouteSummary {
   int missionItems = 0;     // items the mission needs on the vehicle; 0 when not prepared
   int maxMissionItems = 0;  // the vehicle's limit
   int missionParts = 0;     // files each mission output is written in
+  TargetSimplification simplification;
 };
 
 RouteSummary summarize(const PlannedRoute& route);

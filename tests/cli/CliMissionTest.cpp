@@ -3,6 +3,7 @@
 // home position, and the picture's markers; every output read back with the JSON library and
 // GDAL's XML parser.
 #include "CliTestSupport.h"
+#include "GeodesicSampling.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,69 @@ TEST(MissionOutputs, ThePictureShowsHomeAndListsOnlyTheSymbolsItDraws) {
     EXPECT_EQ(svg.find(">between stripes<") != std::string::npos, true)
         << "stripes are always joined";
     EXPECT_NE(svg.find(">home<"), std::string::npos);
+  }
+}
+
+std::vector<kv::wen::qel::Coordinate> lineOf(const json& coordinates) {
+  std::vector<kv::wen::qel::Coordinate> line;
+  for (const json& position : coordinates) {
+    kv::wen::qel::Coordinate vertex;
+    vertex.x = position[0].get<double>();
+    vertex.y = position[1].get<double>();
+    line.push_back(vertex);
+  }
+  return line;
+}
+
+// Simplifying the coast within a tolerance near the orbit radius removes most wiggles that each
+// needed a pre-turn loop, keeps the line's ends, and moves no vertex farther than the tolerance.
+TEST(MissionLine, SimplifyingTheCoastFliesFewerLoopsAndStaysWithinTheTolerance) {
+  const std::vector<kv::wen::qel::Coordinate> coast = lineOf(
+      readJson(example("sardinia-west-coast.geojson"))["features"][0]["geometry"]["coordinates"]);
+  ScratchFolder original;
+  const ToolResult unsimplified =
+      runRibbonPlan({example("sardinia-west-coast.geojson").string(), "-s",
+                     example("radar-aircraft.json").string(), "-o", "route.geojson"},
+                    original.path());
+  ASSERT_EQ(unsimplified.status, 0) << unsimplified.err;
+  const int loopsBefore = summaryNumber(unsimplified.out, "pre-turn loops:");
+  struct Row {
+    const char* name;
+    std::vector<std::string> option;
+    double tolerance_m;
+  };
+  const std::vector<Row> rows = {
+      {"--simplify", {"--simplify", "1000"}, 1000.0},
+      {"target.simplify", {"--set", "target.simplify=1500"}, 1500.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = {example("sardinia-west-coast.geojson").string(), "-s",
+                                          example("radar-aircraft.json").string(), "-o",
+                                          "route.geojson"};
+    arguments.insert(arguments.end(), row.option.begin(), row.option.end());
+    const ToolResult run = runRibbonPlan(arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(summaryNumber(run.out, "pre-turn loops:"), loopsBefore / 2) << run.out;
+    EXPECT_EQ(summaryNumber(run.out, "target line:"), static_cast<int>(coast.size())) << run.out;
+
+    const json route = readJson(folder / "route.geojson");
+    const std::vector<kv::wen::qel::Coordinate> simplified =
+        lineOf(route["features"].back()["geometry"]["coordinates"]);
+    ASSERT_EQ(route["features"].back()["properties"]["role"], "target");
+    EXPECT_LT(simplified.size(), coast.size() / 2);
+    const auto isEnd = [&](const kv::wen::qel::Coordinate& vertex) {
+      return (vertex.x == coast.front().x && vertex.y == coast.front().y) ||
+             (vertex.x == coast.back().x && vertex.y == coast.back().y);
+    };
+    EXPECT_TRUE(isEnd(simplified.front()) && isEnd(simplified.back())) << "the ends are kept";
+    double farthest_m = 0.0;
+    for (const kv::wen::qel::Coordinate& vertex : coast) {
+      farthest_m = std::max(farthest_m, sampledDistanceToLine_m(vertex, simplified));
+    }
+    EXPECT_LE(farthest_m, row.tolerance_m + 0.01);
+    EXPECT_GT(farthest_m, row.tolerance_m / 2.0) << "the tolerance was used";
   }
 }
 

@@ -1,0 +1,93 @@
+#include "LineSimplifier.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/Gnomonic.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace ribbon::cli {
+namespace {
+
+using kv::wen::qel::Coordinate;
+
+double inverse_m(double lat1, double lon1, double lat2, double lon2) {
+  double distance = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, distance);
+  return distance;
+}
+
+}  // namespace
+
+double distanceToGeodesic_m(const Coordinate& point, const Coordinate& a, const Coordinate& b) {
+  // Geodesics are nearly straight in a gnomonic projection centred close to them, and exactly
+  // straight through its centre: centred at the nearest point found so far, the foot of the
+  // perpendicular in the plane converges to the nearest point on the ellipsoid.
+  const GeographicLib::Gnomonic gnomonic(GeographicLib::Geodesic::WGS84());
+  double centreLat = 0.0;
+  double centreLon = 0.0;
+  const GeographicLib::GeodesicLine ab = GeographicLib::Geodesic::WGS84().InverseLine(
+      a.y, a.x, b.y, b.x, GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE);
+  ab.ArcPosition(ab.Arc() / 2.0, centreLat, centreLon);
+  for (int iteration = 0; iteration < 20; ++iteration) {
+    double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0, px = 0.0, py = 0.0;
+    gnomonic.Forward(centreLat, centreLon, a.y, a.x, ax, ay);
+    gnomonic.Forward(centreLat, centreLon, b.y, b.x, bx, by);
+    gnomonic.Forward(centreLat, centreLon, point.y, point.x, px, py);
+    if (!std::isfinite(ax + ay + bx + by + px + py)) break;  // beyond the projection's horizon
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0.0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+    double footLat = 0.0;
+    double footLon = 0.0;
+    gnomonic.Reverse(centreLat, centreLon, ax + t * dx, ay + t * dy, footLat, footLon);
+    const double moved_m = inverse_m(centreLat, centreLon, footLat, footLon);
+    centreLat = footLat;
+    centreLon = footLon;
+    if (moved_m < 1e-4) break;
+  }
+  const double toFoot_m = inverse_m(point.y, point.x, centreLat, centreLon);
+  return std::min(
+      {toFoot_m, inverse_m(point.y, point.x, a.y, a.x), inverse_m(point.y, point.x, b.y, b.x)});
+}
+
+SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double tolerance_m) {
+  SimplifiedLine simplified;
+  if (line.size() <= 2 || !(tolerance_m > 0.0)) {
+    simplified.vertices = line;
+    return simplified;
+  }
+  std::vector<bool> kept(line.size(), false);
+  kept.front() = true;
+  kept.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> spans = {{0, line.size() - 1}};
+  while (!spans.empty()) {
+    const auto [first, last] = spans.back();
+    spans.pop_back();
+    double farthest_m = -1.0;
+    std::size_t farthestAt = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+      const double distance_m = distanceToGeodesic_m(line[i], line[first], line[last]);
+      if (distance_m > farthest_m) {
+        farthest_m = distance_m;
+        farthestAt = i;
+      }
+    }
+    if (farthest_m > tolerance_m) {
+      kept[farthestAt] = true;
+      spans.emplace_back(first, farthestAt);
+      spans.emplace_back(farthestAt, last);
+    } else {
+      simplified.largestDeviation_m = std::max(simplified.largestDeviation_m, farthest_m);
+    }
+  }
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (kept[i]) simplified.vertices.push_back(line[i]);
+  }
+  return simplified;
+}
+
+}  // namespace ribbon::cli
