@@ -1,5 +1,7 @@
 #include "FollowLineHeights.h"
 
+#include "kv/wen/qel/Wgs84Geodesic.h"
+
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
@@ -80,16 +82,16 @@ FollowLineHeights::FollowLineHeights(const std::vector<qel::Coordinate>& line) :
   metresPerDegreeLon_ = reference.parallel_m * kDegree;
   metresPerDegreeLat_ = reference.meridian_m * kDegree;
 
-  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
   if (vertices_.size() == 1) segments_.push_back(Segment{});
   double longest_m = 0.0;
   for (std::size_t i = 0; i + 1 < vertices_.size(); ++i) {
     Segment segment;
     segment.first = static_cast<int>(i);
     segment.second = static_cast<int>(i + 1);
-    double arrival_deg = 0.0;
-    geodesic.Inverse(vertices_[i].y, vertices_[i].x, vertices_[i + 1].y, vertices_[i + 1].x,
-                     segment.length_m, segment.azimuth_deg, arrival_deg);
+    const qel::geodesic::InverseSolution leg = qel::geodesic::solveInverse(
+        vertices_[i].y, vertices_[i].x, vertices_[i + 1].y, vertices_[i + 1].x);
+    segment.length_m = leg.distance_m;
+    segment.azimuth_deg = leg.departure_deg;
     longest_m = std::max(longest_m, segment.length_m);
     segments_.push_back(segment);
   }
@@ -202,9 +204,7 @@ std::pair<double, double> FollowLineHeights::geodesicNearest(const qel::Coordina
   const qel::Coordinate& b = vertices_[static_cast<std::size_t>(segment.second)];
   const double length_m = segment.length_m;
   if (!(length_m > 0.0)) {
-    double distance_m = 0.0;
-    geodesic.Inverse(position.y, position.x, a.y, a.x, distance_m);
-    return {distance_m, a.z};
+    return {qel::geodesic::solveInverse(position.y, position.x, a.y, a.x).distance_m, a.z};
   }
 
   // Newton-like: the distance from the point grows along the segment at the cosine of the
@@ -218,12 +218,12 @@ std::pair<double, double> FollowLineHeights::geodesicNearest(const qel::Coordina
     double lon_deg = 0.0;
     double heading_deg = 0.0;
     line.Position(along_m, lat_deg, lon_deg, heading_deg);
-    double departure_deg = 0.0;
-    double arrival_deg = 0.0;
-    geodesic.Inverse(position.y, position.x, lat_deg, lon_deg, distance_m, departure_deg,
-                     arrival_deg);
-    const double next_m = std::clamp(
-        along_m - distance_m * std::cos((arrival_deg - heading_deg) * kDegree), 0.0, length_m);
+    const qel::geodesic::InverseSolution toLine =
+        qel::geodesic::solveInverse(position.y, position.x, lat_deg, lon_deg);
+    distance_m = toLine.distance_m;
+    const double next_m =
+        std::clamp(along_m - distance_m * std::cos((toLine.arrival_deg - heading_deg) * kDegree),
+                   0.0, length_m);
     const bool settled = std::fabs(next_m - along_m) < kRefinementStep_m;
     along_m = next_m;
     if (settled) return {distance_m, heightAt(along_m)};
@@ -231,8 +231,8 @@ std::pair<double, double> FollowLineHeights::geodesicNearest(const qel::Coordina
   double lat_deg = 0.0;
   double lon_deg = 0.0;
   line.Position(along_m, lat_deg, lon_deg);
-  geodesic.Inverse(position.y, position.x, lat_deg, lon_deg, distance_m);
-  return {distance_m, heightAt(along_m)};
+  return {qel::geodesic::solveInverse(position.y, position.x, lat_deg, lon_deg).distance_m,
+          heightAt(along_m)};
 }
 
 FollowLineHeights::LocalScale FollowLineHeights::scaleAt(double lat_deg) const {
