@@ -41,11 +41,18 @@ AltitudeFrame frameOf(const kv::wen::msn::Route& route) {
   throw PlanningError("the planned route has an unknown altitude frame \"" + text + "\"");
 }
 
+// The same meridian within [-180, 180]: stripes offset across the antimeridian, or round a pole,
+// come out of the builder beyond it. Non-finite values stay as they are, to be named later.
+double normalLongitude_deg(double longitude_deg) {
+  if (!std::isfinite(longitude_deg) || std::abs(longitude_deg) <= 180.0) return longitude_deg;
+  return std::remainder(longitude_deg, 360.0);  // exact, within [-180, 180]
+}
+
 RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
   const kv::wen::qel::PropertyMap& map = waypoint.properties();
   const Coordinate position = waypoint.position();
   RouteWaypoint copy;
-  copy.longitude_deg = position.x;
+  copy.longitude_deg = normalLongitude_deg(position.x);
   copy.latitude_deg = position.y;
   copy.height_m = position.z;
   copy.kind = classify(map);
@@ -69,7 +76,7 @@ RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
     if (aimed.size() >= 2 && std::isfinite(aimed[0]) && std::isfinite(aimed[1])) {
       copy.targetPointIndex = index->getAsGInt32();
       Coordinate target;
-      target.x = aimed[0];
+      target.x = normalLongitude_deg(aimed[0]);
       target.y = aimed[1];
       target.z = aimed.size() > 2 ? aimed[2] : noValue;
       copy.targetPoint = target;
@@ -215,6 +222,7 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   PlannedRoute planned;
   planned.featureId = featureId;
   planned.targetLine = plannedTargetLine;
+  for (Coordinate& vertex : planned.targetLine) vertex.x = normalLongitude_deg(vertex.x);
   planned.frame = frameOf(route);
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
   const auto feeders = static_cast<std::size_t>(std::max(feederPoints, 0));

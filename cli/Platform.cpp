@@ -50,6 +50,12 @@ bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 long currentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
+double physicalMemory_bytes() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) != 0 ? static_cast<double>(status.ullTotalPhys) : 0.0;
+}
+
 bool processExists(long processId) {
   HANDLE process =
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
@@ -96,6 +102,13 @@ void* libraryEntry(const std::filesystem::path& path, const std::string& entryNa
 bool stderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
 
 long currentProcessId() { return static_cast<long>(getpid()); }
+
+double physicalMemory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize)
+                                   : 0.0;
+}
 
 bool processExists(long processId) {
   if (processId <= 0) return false;

@@ -23,6 +23,9 @@ bool stderrIsTerminal();
 // The id of this process.
 long currentProcessId();
 
+// The machine's physical memory in bytes, or 0 when the system cannot tell.
+double physicalMemory_bytes();
+
 // Whether a process with id `processId` is running (one that exists but is not ours counts).
 bool processExists(long processId);
 

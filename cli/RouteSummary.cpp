@@ -53,14 +53,14 @@ RouteSummary summarize(const PlannedRoute& route) {
 }
 
 std::string formatDuration(double seconds) {
-  const long total = std::lround(seconds);
+  const long long total = std::llround(seconds);
   char text[64];
   if (total >= 3600) {
-    std::snprintf(text, sizeof text, "%ld h %02ld min", total / 3600, (total % 3600) / 60);
+    std::snprintf(text, sizeof text, "%lld h %02lld min", total / 3600, (total % 3600) / 60);
   } else if (total >= 60) {
-    std::snprintf(text, sizeof text, "%ld min %02ld s", total / 60, total % 60);
+    std::snprintf(text, sizeof text, "%lld min %02lld s", total / 60, total % 60);
   } else {
-    std::snprintf(text, sizeof text, "%ld s", total);
+    std::snprintf(text, sizeof text, "%lld s", total);
   }
   return text;
 }

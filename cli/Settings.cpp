@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -51,6 +52,12 @@ struct KeySpec {
 };
 
 constexpr double kMaxDistance_m = 1.0e6;
+// The largest side offset of a stripe that the builder's accuracy holds for.
+constexpr double kMaxStripeOffset_m = 5.0e5;
+// Settings are a few hundred bytes; a larger source is not a settings file (or is endless).
+constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
+// Deeper JSON is no settings file; refused before any parser or printer recurses into it.
+constexpr int kDeepestNesting = 16;
 
 // The whole schema: one row per key, giving its check and where it goes.
 const std::vector<KeySpec>& schema() {
@@ -197,8 +204,8 @@ const std::vector<KeySpec>& schema() {
        .key = "signOffsetList",
        .kind = Kind::realList,
        .destination = Destination::hostPlanner,
-       .min = -kMaxDistance_m,
-       .max = kMaxDistance_m},
+       .min = -kMaxStripeOffset_m,
+       .max = kMaxStripeOffset_m},
       {.section = "plan",
        .key = "elevationModel",
        .kind = Kind::rasterPath,
@@ -281,7 +288,7 @@ class Origins {
 }
 
 std::string describeJson(const json& value) {
-  std::string text = value.dump();
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
 }
@@ -306,8 +313,12 @@ std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& tex
   if (path.is_relative()) path = folder / path;
   path = path.lexically_normal();
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
     reject(origins, key, "no elevation model at " + path.string());
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    reject(origins, key, path.string() + " is not a regular file");
   }
   std::string reason;
   GDALDatasetH dataset = nullptr;
@@ -323,8 +334,16 @@ std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& tex
         path.string() + " is not a raster GDAL can open" + (reason.empty() ? "" : ": " + reason));
   }
   const bool hasBand = GDALGetRasterCount(dataset) >= 1;
+  double geoTransform[6] = {};
+  const bool georeferenced = GDALGetGeoTransform(dataset, geoTransform) == CE_None;
+  const bool hasSpatialReference = GDALGetSpatialRef(dataset) != nullptr;
   GDALClose(dataset);
   if (!hasBand) reject(origins, key, path.string() + " has no raster band");
+  if (!georeferenced || !hasSpatialReference) {
+    reject(origins, key,
+           path.string() + " has no " + (georeferenced ? "spatial reference" : "geotransform") +
+               ": the ground heights cannot be placed on the Earth");
+  }
   return path;
 }
 
@@ -429,20 +448,146 @@ std::string lineAndColumn(const std::string& text, std::size_t byte) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// The parser's own explanation, without its "[json.exception...] parse error at ...:" prefix.
+// The parser's own explanation, without its "[json.exception...]" and "parse error at ...:"
+// prefixes.
 std::string parseReason(const std::string& what) {
-  const std::size_t column = what.find("column ");
-  const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+  std::string reason = what;
+  const std::size_t bracket = reason.find("] ");
+  if (bracket != std::string::npos) reason = reason.substr(bracket + 2);
+  const std::size_t column = reason.find("column ");
+  const std::size_t colon =
+      column == std::string::npos ? std::string::npos : reason.find(": ", column);
+  return colon == std::string::npos ? reason : reason.substr(colon + 2);
 }
 
-json parseDocument(const std::string& text, const std::string& sourceName) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw InputError(sourceName + ":" + lineAndColumn(text, error.byte) +
-                     ": malformed JSON: " + parseReason(error.what()));
+// Refuses text nested deeper than kDeepestNesting, naming where it gets too deep.
+void checkNesting(const std::string& text, const std::string& sourceName) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) {
+        throw InputError(sourceName + ":" + lineAndColumn(text, i + 1) +
+                         ": malformed JSON: nested deeper than " + std::to_string(kDeepestNesting) +
+                         " levels");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
   }
+}
+
+// Reads a document only to find where and in which key it is malformed.
+class ErrorLocator : public nlohmann::json_sax<json> {
+ public:
+  std::size_t byte = 0;
+  int id = 0;
+  std::string reason;
+  // The keys from the document's top to the value being read, "vehicle.cruiseSpeed".
+  std::string keyPath() const {
+    std::string path;
+    for (const std::string& key : keys_) {
+      if (!key.empty()) path += (path.empty() ? "" : ".") + key;
+    }
+    return path;
+  }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return push(); }
+  bool key(string_t& name) override {
+    keys_.back() = name;
+    return true;
+  }
+  bool end_object() override { return pop(); }
+  bool start_array(std::size_t) override { return push(); }
+  bool end_array() override { return pop(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const json::exception& error) override {
+    byte = position;
+    id = error.id;
+    reason = parseReason(error.what());
+    return false;
+  }
+
+ private:
+  bool push() {
+    keys_.emplace_back();
+    return true;
+  }
+  bool pop() {
+    keys_.pop_back();
+    return true;
+  }
+  std::vector<std::string> keys_;
+};
+
+json parseDocument(const std::string& text, const std::string& sourceName) {
+  checkNesting(text, sourceName);
+  json document = json::parse(text, nullptr, false);
+  if (!document.is_discarded()) return document;
+  ErrorLocator where;
+  json::sax_parse(text, &where);
+  const std::string position = sourceName + ":" + lineAndColumn(text, where.byte) + ": ";
+  constexpr int kNumberOverflow = 406;
+  if (where.id == kNumberOverflow && !where.keyPath().empty()) {
+    throw InputError(position + where.keyPath() + ": " + where.reason +
+                     " (beyond the range of a number)");
+  }
+  throw InputError(position + "malformed JSON: " + where.reason);
+}
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF).
+bool isUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 1;
+    std::uint32_t codePoint = lead;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      codePoint = lead & 0x07U;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      codePoint = lead & 0x0FU;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      codePoint = lead & 0x1FU;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(length) > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0U) != 0x80U) return false;
+      codePoint = (codePoint << 6U) | (next & 0x3FU);
+    }
+    constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      return false;
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
 }
 
 void applyOverride(json& document, const std::string& override, Origins& origins) {
@@ -453,7 +598,11 @@ void applyOverride(json& document, const std::string& override, Origins& origins
       dot + 1 == key.size()) {
     throw InputError("--set " + override + ": expected section.key=value");
   }
+  if (!isUtf8(key)) throw InputError("--set: the key is not valid UTF-8 text");
   const std::string text = override.substr(equals + 1);
+  if (!isUtf8(text))
+    throw InputError("--set " + key + ": " + key + ": the value is not valid UTF-8 text");
+  checkNesting(text, "--set " + key);
   json value = json::parse(text, nullptr, false);
   if (value.is_discarded()) value = text;
   const std::string section = key.substr(0, dot);
@@ -481,6 +630,22 @@ std::string suggestionFor(const std::string& section, const std::string& key) {
   return "";
 }
 
+// Everything `in` holds, read once (it may be a pipe); InputError beyond kMaxSettingsBytes.
+std::string readWhole(std::istream& in, const std::string& sourceName) {
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSettingsBytes) {
+      throw InputError(sourceName + ": the settings are larger than " +
+                       std::to_string(kMaxSettingsBytes / (1024 * 1024)) +
+                       " MiB; is this the settings file?");
+    }
+  }
+  if (in.bad()) throw InputError(sourceName + ": cannot read the settings file");
+  return text;
+}
+
 void assign(kv::wen::qel::Property& property, const Settings::Value& value) {
   std::visit(
       [&property](const auto& v) {
@@ -496,23 +661,62 @@ void assign(kv::wen::qel::Property& property, const Settings::Value& value) {
       value);
 }
 
+// The checks that take more than one key.
+void checkTogether(const Settings& settings, const Origins& origins) {
+  const auto sourceOf = [&](const std::string& first, const std::string& second) {
+    return origins.isOverride(first) ? origins.of(first) : origins.of(second);
+  };
+  if (settings.find("planner.signOffsetList") == nullptr) {
+    const std::int64_t count = std::get<std::int64_t>(*settings.find("target.stripeCount"));
+    const double spacing_m = std::get<double>(*settings.find("target.routeSpacing"));
+    // The outermost stripe lies half the count of spacings out (a single stripe: one).
+    const double outermost_m =
+        static_cast<double>(std::max<std::int64_t>(1, count / 2)) * std::abs(spacing_m);
+    if (outermost_m > kMaxStripeOffset_m) {
+      throw InputError(sourceOf("target.routeSpacing", "target.stripeCount") +
+                       ": target.stripeCount and target.routeSpacing: the outermost stripe would "
+                       "lie " +
+                       formatNumber(outermost_m) + " m from the target line, beyond the " +
+                       formatNumber(kMaxStripeOffset_m) + " m a ribbon can be built for");
+    }
+  }
+  const auto switchedOn = [&](const char* key) {
+    const Settings::Value* value = settings.find(key);
+    return value != nullptr && std::get<std::int64_t>(*value) != 0;
+  };
+  // Line following replaces terrain following; terrain following alone needs ground heights.
+  if (switchedOn("target.adaptiveAltitude") && !switchedOn("target.adaptiveLine") &&
+      settings.find("plan.elevationModel") == nullptr) {
+    throw InputError(origins.of("target.adaptiveAltitude") +
+                     ": target.adaptiveAltitude: terrain following needs plan.elevationModel "
+                     "(the path of a raster of ground heights), which is not set");
+  }
+}
+
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& file,
                         const std::vector<std::string>& overrides) {
+  if (file == "-") {
+    return parse(readWhole(std::cin, "stdin"), "stdin", std::filesystem::current_path(), overrides);
+  }
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) {
     throw InputError(file.string() + ": no such settings file");
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in || std::filesystem::is_directory(file, error)) {
-    throw InputError(file.string() + ": cannot read the settings file");
+  if (std::filesystem::is_directory(status)) {
+    throw InputError(file.string() + ": cannot read the settings file: it is a folder");
   }
-  std::filesystem::path folder = file.parent_path();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputError(file.string() + ": cannot read the settings file");
+  const std::string text = readWhole(in, file.string());
+  // A pipe (-s <(...)) has no folder of its own: its relative paths are the current folder's.
+  std::filesystem::path folder = std::filesystem::is_regular_file(status)
+                                     ? file.parent_path()
+                                     : std::filesystem::current_path();
   if (folder.empty()) folder = ".";
-  return parse(text.str(), file.string(), folder, overrides);
+  return parse(text, file.string(), folder, overrides);
 }
 
 Settings Settings::parse(const std::string& text, const std::string& sourceName,
@@ -558,6 +762,7 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
     throw InputError(origins.of("payload.trigger") +
                      ": payload.trigger: needs payload.triggerDistance, the metres between images");
   }
+  checkTogether(settings, origins);
   return settings;
 }
 

@@ -18,6 +18,10 @@ namespace {
 
 using kv::wen::qel::Coordinate;
 
+// Far beyond any ground or flight height, and small enough that heights derived from it (plus
+// the relative height) stay finite.
+constexpr double kHighestTargetHeight_m = 1.0e5;
+
 struct DatasetCloser {
   void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
 };
@@ -33,9 +37,16 @@ std::string formatNumber(double value) {
 bool isRealFile(const std::filesystem::path& file) { return file.string().rfind("/vsi", 0) != 0; }
 
 DatasetPtr openVector(const std::filesystem::path& file) {
-  std::error_code error;
-  if (isRealFile(file) && !std::filesystem::exists(file, error)) {
-    throw InputError(file.string() + ": no such file");
+  if (isRealFile(file)) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) throw InputError(file.string() + ": no such file");
+    // A pipe or a device would be read without end (or once, unlike what GDAL needs).
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status)) {
+      throw InputError(file.string() +
+                       ": not a regular file (the target must be a file or a "
+                       "folder of vector data)");
+    }
   }
   DiagnosticsCapture capture;
   DatasetPtr dataset(GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
@@ -204,6 +215,11 @@ class LayerReader {
       }
       if (std::abs(v.y) > 90.0) {
         throw InputError(where + " has latitude " + formatNumber(v.y) + ", outside [-90, 90]");
+      }
+      if (std::abs(v.z) > kHighestTargetHeight_m) {
+        throw InputError(where + " has height " + formatNumber(v.z) + " m, outside [-" +
+                         formatNumber(kHighestTargetHeight_m) + ", " +
+                         formatNumber(kHighestTargetHeight_m) + "] m");
       }
     }
     const auto differs = [&](const Coordinate& v) {

@@ -4,7 +4,8 @@
 // inner ring (its exterior ring is then the line); curves are approximated by lines. Input in
 // another spatial reference is reprojected to WGS84 longitude/latitude; heights (z) are kept as
 // they are, and are NaN for a 2D geometry. A usable line has at least two distinct vertices and
-// finite coordinates with longitude in [-180, 180] and latitude in [-90, 90].
+// finite coordinates with longitude in [-180, 180], latitude in [-90, 90] and height (when given)
+// within +-100 km. The target must be a regular file or a folder (a pipe or device is refused).
 #pragma once
 
 #include "kv/wen/qel/Coordinate.h"

@@ -6,6 +6,7 @@
 #include "FeaturePlanner.h"
 #include "MissionParts.h"
 #include "Outputs.h"
+#include "PlanLimits.h"
 #include "Platform.h"
 #include "PluginLoader.h"
 #include "ProgressBar.h"
@@ -120,6 +121,7 @@ std::filesystem::path pluginPath(const Options& options) {
 int planOne(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
             const TargetLine& line) {
+  checkPlanSize(settings, line);
   FeatureResult result;
   {
     ConsoleCapture console;
@@ -134,10 +136,12 @@ int planOne(const Options& options, const Settings& settings,
   prepareMission(route, settings.maxMissionItems(), options.split, writesMission(outputs));
   std::fputs(warningText(route, "").c_str(), stderr);
   const std::string title = summaryTitle(options, route);
+  const RouteSummary figures = summarize(route);
+  checkFlightTime(settings, figures);
   writeOutputs(route, outputs, std::nullopt, title);
   const bool geoJsonOnStdout = std::any_of(outputs.begin(), outputs.end(),
                                            [](const OutputTarget& o) { return o.toStdout(); });
-  const std::string summary = formatSummary(summarize(route), title);
+  const std::string summary = formatSummary(figures, title);
   std::fputs(summary.c_str(), geoJsonOnStdout ? stderr : stdout);
   return 0;
 }
@@ -161,6 +165,15 @@ int planAll(const Options& options, const Settings& settings,
         progress.advance();
         continue;
       }
+      try {
+        checkPlanSize(settings, *candidate.line);
+      } catch (const InputError& error) {
+        result.featureId = candidate.featureId;
+        result.status = ExitStatus::badInput;
+        progress.print("ribbon-plan: " + where + error.what() + "\n");
+        progress.advance();
+        continue;
+      }
       result = planFeature(driver, settings, *candidate.line, routeEntry(options));
       if (options.verbose) {
         progress.print(
@@ -172,8 +185,13 @@ int planAll(const Options& options, const Settings& settings,
                          writesMission(outputs));
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
           const std::string title = summaryTitle(options, *result.route);
+          const RouteSummary figures = summarize(*result.route);
+          checkFlightTime(settings, figures);
           writeOutputs(*result.route, outputs, result.featureId, title);
-          summaries[i] = formatSummary(summarize(*result.route), title);
+          summaries[i] = formatSummary(figures, title);
+        } catch (const InputError& error) {
+          result.status = ExitStatus::badInput;
+          result.message = error.what();
         } catch (const PlanningError& error) {
           result.status = ExitStatus::planningFailed;
           result.message = error.what();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace ribbon::cli::test {
@@ -194,6 +196,116 @@ const std::vector<BadInputRow>& badInputs() {
        {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.tif"},
        2,
        "dem.tif is not a raster GDAL can open"},
+      {"settings nested too deeply",
+       {{"deep.json", std::string(100000, '[') + std::string(100000, ']')}},
+       {"COAST", "-s", "deep.json"},
+       2,
+       "deep.json:1:17: malformed JSON: nested deeper than 16 levels"},
+      {"override nested too deeply",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "planner.signOffsetList=" + std::string(100000, '[')},
+       2,
+       "--set planner.signOffsetList:1:17: malformed JSON: nested deeper than 16 levels"},
+      {"number beyond a double in the settings",
+       {{"huge.json",
+         "{\n  \"vehicle\": {\"orbitRadius\": 1500,\n    \"cruiseSpeed\": 1e400},\n"
+         "  \"target\": {\"stripeCount\": 3, \"routeSpacing\": 2000, "
+         "\"relativeHeight\": 100}}"}},
+       {"COAST", "-s", "huge.json"},
+       2,
+       "huge.json:3:24: vehicle.cruiseSpeed: number overflow parsing '1e400'"},
+      {"number beyond a double in an override",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.cruiseSpeed=1e400"},
+       2,
+       "--set vehicle.cruiseSpeed=1e400: vehicle.cruiseSpeed: must be a number above 0 up to 1000"},
+      {"override that is not UTF-8",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.model=KvAir\xff"},
+       2,
+       "--set vehicle.model: vehicle.model: the value is not valid UTF-8 text"},
+      {"override in overlong UTF-8",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.model=\"\xc0\xaf\""},
+       2,
+       "--set vehicle.model: vehicle.model: the value is not valid UTF-8 text"},
+      {"override key that is not UTF-8",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.mod\xe9l=x"},
+       2,
+       "--set: the key is not valid UTF-8 text"},
+      {"target that is a pipe",
+       {{"pipe.geojson", "FIFO"}},
+       {"pipe.geojson", "-s", "RADAR"},
+       2,
+       "pipe.geojson: not a regular file"},
+      {"target that is a device",
+       {},
+       {"/dev/zero", "-s", "RADAR"},
+       2,
+       "/dev/zero: not a regular file"},
+      {"settings without end",
+       {},
+       {"COAST", "-s", "/dev/zero"},
+       2,
+       "/dev/zero: the settings are larger than 16 MiB"},
+      {"outermost stripe beyond the builder's range",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "target.stripeCount=300", "--set",
+        "target.routeSpacing=1000000"},
+       2,
+       "--set target.routeSpacing=1000000: target.stripeCount and target.routeSpacing: the "
+       "outermost stripe would lie 150000000 m from the target line, beyond the 500000 m"},
+      {"single stripe beyond the builder's range",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "target.stripeCount=1", "--set",
+        "target.routeSpacing=-600000"},
+       2,
+       "the outermost stripe would lie 600000 m from the target line"},
+      {"offset list entry beyond the builder's range",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "planner.signOffsetList=[0, 500001]"},
+       2,
+       "planner.signOffsetList: every entry must be a number from -500000 to 500000, got 500001"},
+      {"terrain following without an elevation model",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "target.adaptiveAltitude=1"},
+       2,
+       "--set target.adaptiveAltitude=1: target.adaptiveAltitude: terrain following needs "
+       "plan.elevationModel"},
+      {"elevation model without a spatial reference",
+       {{"dem.asc", "ncols 2\nnrows 2\nxllcorner 8\nyllcorner 39\ncellsize 0.5\n1 2\n3 4\n"}},
+       {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.asc"},
+       2,
+       "dem.asc has no spatial reference"},
+      {"elevation model without a geotransform",
+       {{"dem.vrt", R"(<VRTDataset rasterXSize="2" rasterYSize="2">
+           <VRTRasterBand dataType="Float32" band="1"/></VRTDataset>)"}},
+       {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.vrt"},
+       2,
+       "dem.vrt has no geotransform"},
+      {"elevation model that is a pipe",
+       {{"dem.tif", "FIFO"}},
+       {"COAST", "-s", "RADAR", "--set", "plan.elevationModel=dem.tif"},
+       2,
+       "dem.tif is not a regular file"},
+      {"cruise speed too small for a flight time",
+       {},
+       {"COAST", "-s", "RADAR", "--set", "vehicle.cruiseSpeed=1e-300"},
+       2,
+       "vehicle.cruiseSpeed: at 1e-300 m/s the route of"},
+      {"target height beyond any flight",
+       {{"high.geojson",
+         lineFile(R"({"type": "LineString", "coordinates": [[8, 39, 1e308], [8.1, 39, 0]]})")}},
+       {"high.geojson", "-s", "RADAR", "--set", "target.adaptiveLine=1"},
+       2,
+       "feature 0: vertex 0 has height 1e+308 m, outside [-100000, 100000] m"},
+      {"target depth beyond any flight",
+       {{"deep.geojson",
+         lineFile(R"({"type": "LineString", "coordinates": [[8, 39, 0], [8.1, 39, -1e308]]})")}},
+       {"deep.geojson", "-s", "RADAR", "--set", "target.adaptiveLine=1"},
+       2,
+       "feature 0: vertex 1 has height -1e+308 m, outside [-100000, 100000] m"},
       {"unknown output format",
        {},
        {"COAST", "-s", "RADAR", "-o", "route.xyz"},
@@ -253,7 +365,13 @@ const std::vector<BadInputRow>& badInputs() {
 TEST(RibbonPlanBadInput, EachEndsWithOneClearLineAndNoOutput) {
   for (const BadInputRow& row : badInputs()) {
     ScratchFolder folder;
-    for (const auto& [name, content] : row.files) writeText(folder / name, content);
+    for (const auto& [name, content] : row.files) {
+      if (content == "FIFO") {
+        ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << row.name;
+      } else {
+        writeText(folder / name, content);
+      }
+    }
     const std::string original = "an earlier route, to be kept";
     writeText(folder / "keep.geojson", original);
     const std::vector<std::string> before = folderEntries(folder.path());

@@ -10,6 +10,7 @@
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 
 #include <filesystem>
 
@@ -103,6 +104,11 @@ TEST(Settings, ElevationModelResolvesAgainstWhereItWasGiven) {
   GDALDataset* dem = gtiff->Create((folder / "terrain" / "dem.tif").string().c_str(), 4, 4, 1,
                                    GDT_Float32, nullptr);
   ASSERT_NE(dem, nullptr);
+  double geoTransform[6] = {8.0, 0.01, 0.0, 40.0, 0.0, -0.01};
+  dem->SetGeoTransform(geoTransform);
+  OGRSpatialReference wgs84;
+  wgs84.SetWellKnownGeogCS("WGS84");
+  dem->SetSpatialRef(&wgs84);
   GDALClose(dem);
   const std::string text = R"({
     "vehicle": {"orbitRadius": 10, "cruiseSpeed": 8},
