@@ -83,7 +83,8 @@ TEST(RibbonPlanLongitudes, EveryWrittenLongitudeLiesWithinPlusMinus180) {
     ASSERT_EQ(run.status, 0) << row.name << "\n" << run.err;
 
     std::vector<double> longitudes;
-    for (const json& feature : readJson(folder / "route.geojson")["features"]) {
+    const json route = readJson(folder / "route.geojson");
+    for (const json& feature : route["features"]) {
       collectLongitudes(feature["geometry"]["coordinates"], longitudes);
       if (feature["properties"].contains("targetPoint")) {
         longitudes.push_back(feature["properties"]["targetPoint"][0].get<double>());
