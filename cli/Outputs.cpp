@@ -139,8 +139,10 @@ void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs) {
   }
 }
 
-void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,
-                  std::optional<GIntBig> featureId, const std::string& title) {
+std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
+                                                const std::vector<OutputTarget>& outputs,
+                                                std::optional<GIntBig> featureId,
+                                                const std::string& title) {
   std::vector<AtomicFile> staged;
   for (const OutputTarget& output : outputs) {
     if (output.toStdout()) continue;
@@ -156,7 +158,11 @@ void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& ou
     staged.emplace_back(path);
     stage(staged.back(), route, output.format, title);
   }
-  for (AtomicFile& file : staged) file.commit();
+  std::vector<std::filesystem::path> written;
+  for (AtomicFile& file : staged) {
+    file.commit();
+    written.push_back(file.finalPath());
+  }
   const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
                                     [](const OutputTarget& output) { return output.toStdout(); });
   if (toStdout) {
@@ -166,6 +172,7 @@ void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& ou
       throw PlanningError("stdout: cannot write the GeoJSON");
     }
   }
+  return written;
 }
 
 }  // namespace ribbon::cli

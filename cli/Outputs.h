@@ -53,8 +53,10 @@ std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t
 // Writes `route` to every output; a mission prepared in several parts goes to one file per part
 // (pathForPart); with `featureId`, file names get it before their extension.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
-// cannot be written: no file of this route is then put in place.
-void writeOutputs(const PlannedRoute& route, const std::vector<OutputTarget>& outputs,
-                  std::optional<GIntBig> featureId, const std::string& title);
+// cannot be written: no file of this route is then put in place. Returns the files written.
+std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
+                                                const std::vector<OutputTarget>& outputs,
+                                                std::optional<GIntBig> featureId,
+                                                const std::string& title);
 
 }  // namespace ribbon::cli

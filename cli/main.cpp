@@ -1,6 +1,7 @@
 // ribbon-plan: plans a ribbon route over a target line read from a vector file, through the
 // ribbon plug-in loaded at run time as the host loads it, and writes the route for
 // ground-control software. Exit status: 0 planned, 1 planning (or writing) failed, 2 bad input.
+#include "AtomicFile.h"
 #include "CliError.h"
 #include "ConsoleCapture.h"
 #include "FeaturePlanner.h"
@@ -12,6 +13,7 @@
 #include "ProgressBar.h"
 #include "RouteSummary.h"
 #include "Settings.h"
+#include "SummaryJson.h"
 #include "TargetReader.h"
 
 #include "kv/wen/msn/PlannerDriver.h"
@@ -46,6 +48,8 @@ struct Options {
   bool split = false;
   std::string start = "first";
   bool feeder = false;
+  bool dryRun = false;
+  std::string summaryJson;  // a path, "-" for stdout, empty for none
 };
 
 RouteEntry routeEntry(const Options& options) {
@@ -118,6 +122,42 @@ std::filesystem::path pluginPath(const Options& options) {
   return defaultPluginPath({RIBBON_PLUGIN_INSTALL_FOLDER, RIBBON_PLUGIN_BUILD_FOLDER});
 }
 
+// What a planned route leaves for the run's end: the summary for people and for programs.
+struct RouteReport {
+  std::string text;
+  std::string json;
+};
+
+// Prepares the route's mission, checks its flight time and writes its outputs (none in a dry
+// run).
+RouteReport reportRoute(const Options& options, const Settings& settings,
+                        const std::vector<OutputTarget>& outputs, PlannedRoute& route,
+                        std::optional<GIntBig> featureId) {
+  prepareMission(route, settings.maxMissionItems(), options.split, writesMission(outputs));
+  const std::string title = summaryTitle(options, route);
+  const RouteSummary summary = summarize(route);
+  checkFlightTime(settings, summary);
+  std::vector<std::filesystem::path> files;
+  if (!options.dryRun) files = writeOutputs(route, outputs, featureId, title);
+  return {formatSummary(summary, title), routeSummaryJson(route, summary, files)};
+}
+
+void writeSummaryJson(const Options& options, const std::vector<std::string>& routes,
+                      std::optional<std::size_t> featureCount) {
+  if (options.summaryJson.empty()) return;
+  const std::string text = summaryJson({options.target, options.dryRun, featureCount}, routes);
+  if (options.summaryJson == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      throw PlanningError("stdout: cannot write the summary");
+    }
+    return;
+  }
+  AtomicFile file(options.summaryJson);
+  file.write(text);
+  file.commit();
+}
+
 int planOne(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
             const TargetLine& line) {
@@ -133,16 +173,14 @@ int planOne(const Options& options, const Settings& settings,
     return static_cast<int>(result.status);
   }
   PlannedRoute& route = *result.route;
-  prepareMission(route, settings.maxMissionItems(), options.split, writesMission(outputs));
+  const RouteReport report = reportRoute(options, settings, outputs, route, std::nullopt);
   std::fputs(warningText(route, "").c_str(), stderr);
-  const std::string title = summaryTitle(options, route);
-  const RouteSummary figures = summarize(route);
-  checkFlightTime(settings, figures);
-  writeOutputs(route, outputs, std::nullopt, title);
-  const bool geoJsonOnStdout = std::any_of(outputs.begin(), outputs.end(),
-                                           [](const OutputTarget& o) { return o.toStdout(); });
-  const std::string summary = formatSummary(figures, title);
-  std::fputs(summary.c_str(), geoJsonOnStdout ? stderr : stdout);
+  const bool stdoutTaken =
+      options.summaryJson == "-" ||
+      (!options.dryRun && std::any_of(outputs.begin(), outputs.end(),
+                                      [](const OutputTarget& o) { return o.toStdout(); }));
+  std::fputs(report.text.c_str(), stdoutTaken ? stderr : stdout);
+  writeSummaryJson(options, {report.json}, std::nullopt);
   return 0;
 }
 
@@ -150,7 +188,7 @@ int planAll(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
             const std::vector<CandidateLine>& candidates) {
   std::vector<FeatureResult> results(candidates.size());
-  std::vector<std::string> summaries(candidates.size());
+  std::vector<RouteReport> reports(candidates.size());
   ProgressBar progress(static_cast<int>(candidates.size()), platform::stderrIsTerminal());
   std::atomic<std::size_t> next{0};
   const auto work = [&]() {
@@ -181,14 +219,8 @@ int planAll(const Options& options, const Settings& settings,
       }
       if (result.status == ExitStatus::planned) {
         try {
-          prepareMission(*result.route, settings.maxMissionItems(), options.split,
-                         writesMission(outputs));
+          reports[i] = reportRoute(options, settings, outputs, *result.route, result.featureId);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
-          const std::string title = summaryTitle(options, *result.route);
-          const RouteSummary figures = summarize(*result.route);
-          checkFlightTime(settings, figures);
-          writeOutputs(*result.route, outputs, result.featureId, title);
-          summaries[i] = formatSummary(figures, title);
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;
           result.message = error.what();
@@ -211,14 +243,18 @@ int planAll(const Options& options, const Settings& settings,
   }
   int status = 0;
   int planned = 0;
+  FILE* const summaryOut = options.summaryJson == "-" ? stderr : stdout;
+  std::vector<std::string> plannedJson;
   for (std::size_t i = 0; i < results.size(); ++i) {
     status = std::max(status, static_cast<int>(results[i].status));
     if (results[i].status == ExitStatus::planned) {
       ++planned;
-      std::fputs(summaries[i].c_str(), stdout);
+      std::fputs(reports[i].text.c_str(), summaryOut);
+      plannedJson.push_back(reports[i].json);
     }
   }
-  std::printf("planned %d of %zu line features\n", planned, candidates.size());
+  std::fprintf(summaryOut, "planned %d of %zu line features\n", planned, candidates.size());
+  writeSummaryJson(options, plannedJson, candidates.size());
   return status;
 }
 
@@ -239,6 +275,23 @@ int run(const Options& options) {
                                     [](const OutputTarget& o) { return o.toStdout(); });
   if (options.all && toStdout) {
     throw InputError("-o -: --all writes one route per feature and needs file names");
+  }
+  if (outputs.empty() && !options.dryRun) {
+    throw InputError("no output: give -o OUT (repeatable), or --dry-run to plan without writing");
+  }
+  if (options.summaryJson == "-" && toStdout && !options.dryRun) {
+    throw InputError("--summary-json -: stdout already carries the GeoJSON of -o -");
+  }
+  if (!options.summaryJson.empty() && options.summaryJson != "-") {
+    const std::filesystem::path folder =
+        std::filesystem::path(options.summaryJson).parent_path().empty()
+            ? std::filesystem::path(".")
+            : std::filesystem::path(options.summaryJson).parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      throw InputError("--summary-json " + options.summaryJson + ": the folder " + folder.string() +
+                       " does not exist");
+    }
   }
   if ((options.feeder || options.start == "nearest") && !settings.homePosition()) {
     throw InputError(std::string(options.feeder ? "--feeder" : "--start nearest") +
@@ -283,8 +336,8 @@ int main(int argc, char** argv) {
   app.add_option("-s,--settings", options.settings, "Settings file (JSON)")->required();
   app.add_option("-o,--output", options.outputs,
                  "Output file; the format follows the extension: .geojson .kml .gpx .gpkg .plan "
-                 ".waypoints .svg, or - for GeoJSON on stdout. Repeatable")
-      ->required();
+                 ".waypoints .svg, or - for GeoJSON on stdout. Repeatable; needed unless "
+                 "--dry-run");
   CLI::Option* layer = app.add_option("--layer", options.layer, "Layer name or 0-based index");
   CLI::Option* feature =
       app.add_option("--feature", options.featureId, "Feature id (FID) of the target line");
@@ -308,6 +361,10 @@ int main(int argc, char** argv) {
                  "Enter the route at its first or last waypoint, or at the end nearest the home "
                  "position (default: first)")
       ->check(CLI::IsMember({"first", "last", "nearest"}));
+  app.add_flag("--dry-run", options.dryRun, "Plan and print the summary, but write no output");
+  app.add_option("--summary-json", options.summaryJson,
+                 "Write the summary as JSON to FILE, or to stdout with - (the printed summary then "
+                 "goes to stderr)");
   app.add_flag("--feeder", options.feeder,
                "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
   double simplify_m = 0.0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -308,6 +309,97 @@ TEST(MissionTriggers, ThePayloadTriggersFromEachStripesFirstActionPointToItsLast
       }
     }
   }
+}
+
+// The summary for programs carries the printed figures, the mission's parts and files, and the
+// warnings; a dry run plans and reports without writing a file.
+TEST(MissionSummary, TheJsonSummaryMatchesThePrintedOneAndADryRunWritesNothing) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+    bool dryRun;
+    bool jsonOnStdout;
+    std::vector<std::string> files;  // in the run's folder afterwards
+  };
+  const std::vector<Row> rows = {
+      {"split into files",
+       {"--split", "-o", "route.plan", "--summary-json", "summary.json"},
+       false,
+       false,
+       {"route.1.plan", "route.2.plan", "summary.json"}},
+      {"on stdout", {"-o", "route.plan", "--summary-json", "-"}, false, true, {"route.plan"}},
+      {"a dry run", {"--dry-run", "-o", "route.plan", "--summary-json", "-"}, true, true, {}},
+      {"a dry run without outputs", {"--dry-run", "--summary-json", "-"}, true, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    const ToolResult run = runRibbonPlan(coastArguments(row.extra), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folderEntries(folder.path()), row.files);
+    const std::string printed = row.jsonOnStdout ? run.err : run.out;
+    json summary =
+        row.jsonOnStdout ? json::parse(run.out) : readJson(folder / "summary.json");
+    EXPECT_EQ(summary["dryRun"], row.dryRun);
+    ASSERT_EQ(summary["routes"].size(), 1U);
+    json route = summary["routes"][0];
+    for (const auto& [key, label] :
+         std::vector<std::pair<std::string, std::string>>{{"stripes", "stripes:"},
+                                                          {"waypoints", "waypoints:"},
+                                                          {"preturnLoops", "pre-turn loops:"},
+                                                          {"cornerRoutes", "corner routes:"},
+                                                          {"aimedPoints", "aimed points:"}}) {
+      EXPECT_EQ(route[key], summaryNumber(printed, label)) << key << "\n" << printed;
+    }
+    EXPECT_NEAR(route["length_m"].get<double>() / 1000.0, 1512.2, 0.05);
+    EXPECT_EQ(route["altitudeFrame"], "relative");
+    const bool writesMission =
+        std::find(row.extra.begin(), row.extra.end(), "route.plan") != row.extra.end();
+    if (writesMission) {
+      EXPECT_EQ(route["mission"]["items"], summaryNumber(printed, "mission items:"));
+      EXPECT_EQ(route["mission"]["maxItems"], 500);
+      ASSERT_EQ(route["warnings"].size(), 1U) << "971 items over a limit of 500";
+      EXPECT_NE(route["warnings"][0].get<std::string>().find("500"), std::string::npos);
+    }
+    std::vector<std::string> written;
+    for (const json& file : route["files"]) written.push_back(file.get<std::string>());
+    std::vector<std::string> expected = row.files;
+    expected.erase(std::remove(expected.begin(), expected.end(), "summary.json"), expected.end());
+    EXPECT_EQ(written, expected);
+  }
+}
+
+TEST(MissionSummary, WithoutAnOutputOnlyADryRunPlans) {
+  ScratchFolder folder;
+  const ToolResult run = runRibbonPlan(coastArguments({}), folder.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no output"), std::string::npos) << run.err;
+  const ToolResult dry = runRibbonPlan(coastArguments({"--dry-run"}), folder.path());
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(summaryNumber(dry.out, "stripes:"), 4) << dry.out;
+  EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+// With --all, the summary counts the line features and those planned, one route object each.
+TEST(MissionSummary, EveryPlannedFeatureOfARunOverAllIsInTheJsonSummary) {
+  ScratchFolder folder;
+  writeText(folder / "lines.geojson", R"({"type": "FeatureCollection", "features": [
+    {"type": "Feature", "id": 1, "properties": {}, "geometry": {"type": "LineString",
+      "coordinates": [[8.64, 39.91], [8.65, 39.915], [8.66, 39.918]]}},
+    {"type": "Feature", "id": 2, "properties": {}, "geometry": {"type": "LineString",
+      "coordinates": [[8.64, 39.92], [8.64, 39.92]]}},
+    {"type": "Feature", "id": 3, "properties": {}, "geometry": {"type": "LineString",
+      "coordinates": [[8.64, 39.93], [8.65, 39.935], [8.66, 39.938]]}}]})");
+  const ToolResult run = runRibbonPlan({"lines.geojson", "-s", example("small-drone.json").string(),
+                                        "--all", "--dry-run", "--summary-json", "summary.json"},
+                                       folder.path());
+  EXPECT_EQ(run.status, 2) << "one feature has a single distinct vertex";
+  json summary = readJson(folder / "summary.json");
+  EXPECT_EQ(summary["features"], 3);
+  EXPECT_EQ(summary["planned"], 2);
+  ASSERT_EQ(summary["routes"].size(), 2U);
+  EXPECT_EQ(summary["routes"][0]["featureId"], 1);
+  EXPECT_EQ(summary["routes"][1]["featureId"], 3);
 }
 
 }  // namespace

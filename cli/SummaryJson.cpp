@@ -1,0 +1,51 @@
+#include "SummaryJson.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ribbon::cli {
+
+using nlohmann::json;
+
+std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summary,
+                             const std::vector<std::filesystem::path>& files) {
+  json object = {{"featureId", route.featureId},
+                 {"stripes", summary.stripes},
+                 {"waypoints", summary.waypoints},
+                 {"preturnLoops", summary.preturnLoops},
+                 {"cornerRoutes", summary.cornerRoutes},
+                 {"aimedPoints", summary.aimedPoints},
+                 {"length_m", summary.length_m},
+                 {"flightTime_s", summary.flightTime_s},
+                 {"altitudeFrame", frameName(summary.frame)},
+                 {"targetHeightsUnused", summary.targetHeightsUnused}};
+  if (summary.missionItems > 0) {
+    object["mission"] = {{"items", summary.missionItems},
+                         {"maxItems", summary.maxMissionItems},
+                         {"parts", summary.missionParts}};
+  }
+  if (summary.simplification.tolerance_m > 0.0) {
+    object["simplification"] = {{"tolerance_m", summary.simplification.tolerance_m},
+                                {"verticesBefore", summary.simplification.verticesBefore},
+                                {"verticesAfter", summary.simplification.verticesAfter},
+                                {"largestDeviation_m", summary.simplification.largestDeviation_m}};
+  }
+  json written = json::array();
+  for (const std::filesystem::path& file : files) written.push_back(file.string());
+  object["files"] = std::move(written);
+  object["warnings"] = route.warnings;
+  return object.dump();
+}
+
+std::string summaryJson(const SummaryRun& run, const std::vector<std::string>& routes) {
+  json object = {{"target", run.target}, {"dryRun", run.dryRun}};
+  if (run.featureCount) {
+    object["features"] = *run.featureCount;
+    object["planned"] = routes.size();
+  }
+  json list = json::array();
+  for (const std::string& route : routes) list.push_back(json::parse(route));
+  object["routes"] = std::move(list);
+  return object.dump(2) + "\n";
+}
+
+}  // namespace ribbon::cli

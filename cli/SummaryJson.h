@@ -1,0 +1,30 @@
+// SummaryJson: the summary for programs (--summary-json): one JSON object with the target file,
+// whether outputs were written, and per route the figures of the printed summary, the mission's
+// items, limit, parts and files, the target line's simplification and the warnings. With --all,
+// the number of line features and how many were planned.
+#pragma once
+
+#include "PlannedRoute.h"
+#include "RouteSummary.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ribbon::cli {
+
+struct SummaryRun {
+  std::string target;                       // the target file as given
+  bool dryRun = false;                      // planned, nothing written
+  std::optional<std::size_t> featureCount;  // --all: the layer's line features
+};
+
+// The object for one planned route; `files` are the files written for it.
+std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summary,
+                             const std::vector<std::filesystem::path>& files);
+
+// The whole summary from the objects of routeSummaryJson, in order.
+std::string summaryJson(const SummaryRun& run, const std::vector<std::string>& routes);
+
+}  // namespace ribbon::cli
