@@ -240,6 +240,11 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   planned.home = homeOf(planned, settings);
   planned.stripeCount = assignRouteStripes(planned, settings);
   checkHome(planned, settings);
+  if (feeders > 0 && planned.frame == AltitudeFrame::terrain) {
+    planned.warnings.emplace_back(
+        "the feeder leg from home flies at the height of the route's first point and is not "
+        "fitted to the terrain: check its clearance");
+  }
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();

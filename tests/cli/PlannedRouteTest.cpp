@@ -118,6 +118,34 @@ TEST(PlannedRoute, TerrainRouteFliesAboveTheGround) {
   }
 }
 
+// A feeder point over home flies at the height of the route's first point, in every frame, and
+// belongs to no stripe; over terrain it is warned about, as the leg is not fitted to the ground.
+TEST(PlannedRoute, FeederPointsFlyAtTheRoutesFirstHeight) {
+  Waypoint home(8.0, 39.9, 0.0);
+  Waypoint first(8.0, 40.0, 250.0);
+  first.properties()["terrainHeight"] = 130.0;
+  first.properties()["altitudeFrame"] = "terrain";
+  Waypoint second(8.01, 40.0, 260.0);
+  second.properties()["terrainHeight"] = 141.0;
+  second.properties()["altitudeFrame"] = "terrain";
+  struct Row {
+    const char* frame;
+    double altitude_m;
+    bool warned;
+  };
+  for (const Row& row :
+       {Row{"terrain", 120.0, true}, Row{"absolute", 250.0, false}, Row{nullptr, 120.0, false}}) {
+    SCOPED_TRACE(row.frame != nullptr ? row.frame : "relative");
+    const PlannedRoute planned = makePlannedRoute(routeOf({home, first, second}, row.frame),
+                                                  straightTarget(), settings(), 0, 1);
+    EXPECT_EQ(planned.waypoints[0].kind, WaypointKind::feeder);
+    EXPECT_EQ(planned.waypoints[0].stripe, -1);
+    EXPECT_EQ(planned.waypoints[0].altitude_m, row.altitude_m);
+    EXPECT_EQ(planned.waypoints[1].kind, WaypointKind::waypoint);
+    EXPECT_EQ(!planned.warnings.empty(), row.warned);
+  }
+}
+
 TEST(PlannedRoute, RoutesThatCannotBeFlownAreFailures) {
   struct Row {
     const char* name;
