@@ -10,10 +10,11 @@ namespace kv::wen::qel::shortline {
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 constexpr double kRadiansPerDegree = M_PI / 180.0;
 
-// Sine and cosine of an angle in degrees.
+// Sine and cosine of a finite angle in degrees.
 inline void sinCosDegrees(double angle_deg, double& sine, double& cosine) {
-  // |angle| <= 225 needs no remainder: angle - 90 q is then exact (Sterbenz).
-  if (!(std::fabs(angle_deg) <= 225.0)) angle_deg = std::remainder(angle_deg, 360.0);
+  // angle - 90 q, with q the nearest whole number of quarter turns, is exact (Sterbenz: both
+  // lie within a factor of two of each other); only huge angles need the remainder first.
+  if (!(std::fabs(angle_deg) <= 1e9)) angle_deg = std::remainder(angle_deg, 360.0);
   const double quadrant = std::nearbyint(angle_deg / 90.0);
   const double radians = (angle_deg - 90.0 * quadrant) * kRadiansPerDegree;
   const double s = std::sin(radians);

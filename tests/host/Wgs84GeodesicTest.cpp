@@ -143,6 +143,22 @@ TEST(Wgs84GeodesicTest, InverseAgreesWithGeographicLibInEveryBand) {
   }
 }
 
+// Azimuths given in any turn (bearings in [0, 360), several turns either way) are the same
+// direction.
+TEST(Wgs84GeodesicTest, DirectTakesAzimuthsOfAnyTurn) {
+  const double azimuths_deg[] = {0.0, 90.0, 180.0, 225.5, 270.0, 359.9, -359.9, 1000.25, -1e6};
+  for (const double azimuth_deg : azimuths_deg) {
+    const geodesic::DirectSolution ours = geodesic::solveDirect(35.0, 139.0, azimuth_deg, 25000.0);
+    const geodesic::DirectSolution reference = referenceDirect(35.0, 139.0, azimuth_deg, 25000.0);
+    EXPECT_LT(separation_m(ours.latitude_deg, ours.longitude_deg, reference.latitude_deg,
+                           reference.longitude_deg),
+              kPositionTolerance_m)
+        << azimuth_deg;
+    EXPECT_LT(azimuthGap_deg(ours.azimuth_deg, reference.azimuth_deg), kAzimuthTolerance_deg)
+        << azimuth_deg;
+  }
+}
+
 struct RoundTripRow {
   const char* name;
   double latitude_deg, longitude_deg, azimuth_deg, distance_m;
