@@ -149,8 +149,7 @@ int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
     laid.push_back(route.waypoints[i]);
     laidIndex.push_back(i);
   }
-  const int stripes = assignStripes(laid, route.targetLine, settings.plannedStripeCount(),
-                                    settings.stripeSeparation_m());
+  const int stripes = assignStripes(laid, route.targetLine, settings.plannedStripeCount());
   for (std::size_t k = 0; k < laid.size(); ++k)
     route.waypoints[laidIndex[k]].stripe = laid[k].stripe;
   std::size_t next = 0;  // the first laid point after the current one

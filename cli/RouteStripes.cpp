@@ -1,6 +1,6 @@
 #include "RouteStripes.h"
 
-#include "LocalProjection.h"
+#include "LinePlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,50 +10,8 @@
 namespace ribbon::cli {
 namespace {
 
-// Above this many (boundary, stripe) pairs the split search gives way to the side-offset rule.
-constexpr double maxSplitSearch = 5.0e6;
 // Weight of the side step between two stripe points in the choice among equally good splits.
 constexpr double sideStepWeight = 1.0e-3;
-
-// Places points against one polyline, projected once.
-class LineMeter {
- public:
-  explicit LineMeter(const std::vector<Coordinate>& line)
-      : projection_(LocalProjection::around(line)) {
-    for (const Coordinate& vertex : line) plane_.push_back(projection_.project(vertex.x, vertex.y));
-  }
-
-  LinePlacement place(double longitude_deg, double latitude_deg) const {
-    LinePlacement best;
-    if (plane_.size() < 2) return best;
-    const PlanePoint p = projection_.project(longitude_deg, latitude_deg);
-    double bestDistance = std::numeric_limits<double>::infinity();
-    double before_m = 0.0;
-    for (std::size_t i = 1; i < plane_.size(); ++i) {
-      const PlanePoint& a = plane_[i - 1];
-      const PlanePoint& b = plane_[i];
-      const double dx = b.x - a.x;
-      const double dy = b.y - a.y;
-      const double length2 = dx * dx + dy * dy;
-      const double t = length2 > 0.0
-                           ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0)
-                           : 0.0;
-      const double distance = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        const double cross = dx * (p.y - a.y) - dy * (p.x - a.x);
-        best.side_m = cross >= 0.0 ? distance : -distance;
-        best.along_m = before_m + t * std::sqrt(length2);
-      }
-      before_m += std::sqrt(length2);
-    }
-    return best;
-  }
-
- private:
-  LocalProjection projection_;
-  std::vector<PlanePoint> plane_;
-};
 
 bool isStripePoint(const RouteWaypoint& point, bool routeHasActionPoints) {
   if (routeHasActionPoints) {
@@ -130,26 +88,10 @@ double bestSplit(const std::vector<LinePlacement>& placed, int stripes, int firs
   return *last + ends;
 }
 
-Boundaries sideOffsetJumps(const std::vector<LinePlacement>& placed, double separation_m) {
-  const double jump_m = separation_m > 0.0 && std::isfinite(separation_m)
-                            ? separation_m / 2.0
-                            : std::numeric_limits<double>::infinity();
-  Boundaries boundaries;
-  for (std::size_t e = 0; e + 1 < placed.size(); ++e) {
-    if (std::abs(placed[e + 1].side_m - placed[e].side_m) > jump_m) boundaries.push_back(e);
-  }
-  return boundaries;
-}
-
 }  // namespace
 
-LinePlacement placeOnLine(double longitude_deg, double latitude_deg,
-                          const std::vector<Coordinate>& line) {
-  return LineMeter(line).place(longitude_deg, latitude_deg);
-}
-
 int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coordinate>& targetLine,
-                  int expectedStripes, double separation_m) {
+                  int expectedStripes) {
   const bool hasActionPoints =
       std::any_of(waypoints.begin(), waypoints.end(), [](const RouteWaypoint& point) {
         return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
@@ -168,20 +110,17 @@ int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coord
   Boundaries boundaries;
   if (stripes > 1 &&
       !joinsBetween(waypoints, stripePoints, static_cast<std::size_t>(stripes - 1), boundaries)) {
-    const LineMeter meter(targetLine);
+    LinePlacer placer(targetLine);
     std::vector<LinePlacement> placed;
+    placed.reserve(stripePoints.size());
     for (std::size_t index : stripePoints) {
-      placed.push_back(meter.place(waypoints[index].longitude_deg, waypoints[index].latitude_deg));
+      placed.push_back(placer.place(waypoints[index].longitude_deg, waypoints[index].latitude_deg));
     }
-    if (static_cast<double>(stripes - 1) * static_cast<double>(placed.size()) > maxSplitSearch) {
-      boundaries = sideOffsetJumps(placed, separation_m);
-    } else {
-      Boundaries forward;
-      Boundaries backward;
-      const double forwardScore = bestSplit(placed, stripes, 1, forward);
-      const double backwardScore = bestSplit(placed, stripes, -1, backward);
-      boundaries = forwardScore >= backwardScore ? forward : backward;
-    }
+    Boundaries forward;
+    Boundaries backward;
+    const double forwardScore = bestSplit(placed, stripes, 1, forward);
+    const double backwardScore = bestSplit(placed, stripes, -1, backward);
+    boundaries = forwardScore >= backwardScore ? forward : backward;
   }
 
   int stripe = 0;

@@ -9,9 +9,9 @@
 // split into the expected number of runs that best alternate forward and backward along the
 // target line: each point is placed along the line at its nearest point, and the split
 // maximises the distance travelled along the line in each run's direction (ties go to the
-// split with the larger side step). For very large ribbons, where that search would be slow, a
-// new stripe begins where a point's side offset from the line jumps by more than half the
-// separation between stripes. Loop points belong to the stripe being flown; the other points
+// split with the larger side step). The same rule holds at every size: placing a point costs
+// about the logarithm of the line's length and the split search is linear in the points for
+// each stripe. Loop points belong to the stripe being flown; the other points
 // lie between stripes and get stripe -1.
 #pragma once
 
@@ -22,18 +22,8 @@
 namespace ribbon::cli {
 
 // Sets each waypoint's `stripe` and returns the number of stripes found. `expectedStripes` is
-// the number of stripes planned; `separation_m` the least side distance between two of them.
+// the number of stripes planned.
 int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coordinate>& targetLine,
-                  int expectedStripes, double separation_m);
-
-// Where a point lies against a polyline, in a local equirectangular projection: the distance
-// along the line to its nearest point, and its signed side distance (positive to the left of
-// the line's direction), both in metres. Zero for a polyline of fewer than two points.
-struct LinePlacement {
-  double along_m = 0.0;
-  double side_m = 0.0;
-};
-LinePlacement placeOnLine(double longitude_deg, double latitude_deg,
-                          const std::vector<Coordinate>& line);
+                  int expectedStripes);
 
 }  // namespace ribbon::cli

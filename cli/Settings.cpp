@@ -872,17 +872,4 @@ int Settings::plannedStripeCount() const {
   return static_cast<int>(std::get<std::int64_t>(*find("target.stripeCount")));
 }
 
-double Settings::stripeSeparation_m() const {
-  if (const Value* value = find("planner.signOffsetList")) {
-    std::vector<double> offsets = std::get<std::vector<double>>(*value);
-    std::sort(offsets.begin(), offsets.end());
-    double least = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 1; i < offsets.size(); ++i) {
-      if (offsets[i] > offsets[i - 1]) least = std::min(least, offsets[i] - offsets[i - 1]);
-    }
-    if (std::isfinite(least)) return least;
-  }
-  return std::abs(std::get<double>(*find("target.routeSpacing")));
-}
-
 }  // namespace ribbon::cli

@@ -79,9 +79,6 @@ class Settings {
   std::optional<kv::wen::qel::Coordinate> homePosition() const;
   // The number of stripes planned: the entries of planner.signOffsetList, else stripeCount.
   int plannedStripeCount() const;
-  // The least side distance between two neighbouring stripes, in metres: the smallest gap
-  // between the entries of planner.signOffsetList when it has two or more, else |routeSpacing|.
-  double stripeSeparation_m() const;
 
  private:
   std::map<std::string, Value> values_;

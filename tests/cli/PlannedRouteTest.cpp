@@ -3,6 +3,7 @@
 #include "PlannedRoute.h"
 
 #include "CliError.h"
+#include "LinePlacer.h"
 #include "MissionItems.h"
 #include "RouteStripes.h"
 
@@ -212,14 +213,14 @@ std::vector<RouteWaypoint> threeStripes(bool cornerBetweenAll) {
 
 TEST(RouteStripes, CornerRoutesSeparateTheStripes) {
   std::vector<RouteWaypoint> route = threeStripes(true);
-  EXPECT_EQ(assignStripes(route, straightTarget(), 3, 100.0), 3);
+  EXPECT_EQ(assignStripes(route, straightTarget(), 3), 3);
   const std::vector<int> expected = {0, 0, 0, 0, 0, -1, -1, 1, 1, 1, -1, 2, 2, 2};
   for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].stripe, expected[i]) << i;
 }
 
 TEST(RouteStripes, WithoutCornersStripesAlternateAlongTheLine) {
   std::vector<RouteWaypoint> route = threeStripes(false);
-  EXPECT_EQ(assignStripes(route, straightTarget(), 3, 100.0), 3);
+  EXPECT_EQ(assignStripes(route, straightTarget(), 3), 3);
   const std::vector<int> expected = {0, 0, 0, 0, 0, -1, -1, 1, 1, 1, 2, 2, 2};
   for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].stripe, expected[i]) << i;
 }

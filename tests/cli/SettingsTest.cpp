@@ -86,14 +86,6 @@ TEST(Settings, VehicleTypeFollowsTheModelUnlessGiven) {
   }
 }
 
-TEST(Settings, StripeSeparationIsTheLeastGapBetweenOffsets) {
-  EXPECT_EQ(parsed(minimal).stripeSeparation_m(), 300.0);
-  EXPECT_EQ(parsed(minimal, {"planner.signOffsetList=[500, -250, 250]"}).stripeSeparation_m(),
-            250.0);
-  EXPECT_EQ(parsed(minimal, {"planner.signOffsetList=[500]"}).stripeSeparation_m(), 2000.0)
-      << "one offset: the route spacing";
-}
-
 TEST(Settings, ElevationModelResolvesAgainstWhereItWasGiven) {
   GDALAllRegister();
   const std::filesystem::path folder =
