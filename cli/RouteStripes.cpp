@@ -1,15 +1,19 @@
 #include "RouteStripes.h"
 
+#include "CliError.h"
 #include "LinePlacer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace ribbon::cli {
 namespace {
 
+// The split search keeps one choice per (boundary, stripe point): 4 bytes each, up to 1 GiB.
+constexpr double maxSplitChoices = 268435456.0;
 // Weight of the side step between two stripe points in the choice among equally good splits.
 constexpr double sideStepWeight = 1.0e-3;
 
@@ -110,6 +114,13 @@ int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coord
   Boundaries boundaries;
   if (stripes > 1 &&
       !joinsBetween(waypoints, stripePoints, static_cast<std::size_t>(stripes - 1), boundaries)) {
+    if (static_cast<double>(stripes - 1) * static_cast<double>(stripePoints.size()) >
+        maxSplitChoices) {
+      throw PlanningError("cannot find the stripes of the route: splitting " +
+                          std::to_string(stripePoints.size()) + " stripe points into " +
+                          std::to_string(stripes) +
+                          " stripes without corner routes between them needs more than 1 GiB");
+    }
     LinePlacer placer(targetLine);
     std::vector<LinePlacement> placed;
     placed.reserve(stripePoints.size());

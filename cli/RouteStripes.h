@@ -22,7 +22,8 @@
 namespace ribbon::cli {
 
 // Sets each waypoint's `stripe` and returns the number of stripes found. `expectedStripes` is
-// the number of stripes planned.
+// the number of stripes planned. The split search keeps 4 bytes per stripe point and stripe:
+// PlanningError when that would exceed 1 GiB (thousands of stripes without corner routes).
 int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coordinate>& targetLine,
                   int expectedStripes);
 

@@ -1,5 +1,6 @@
 // Stripes of long routes and placement against long lines: the same assignment rule at every
 // size, and placements identical to a scan over every segment.
+#include "CliError.h"
 #include "LinePlacer.h"
 #include "LocalProjection.h"
 #include "RouteStripes.h"
@@ -90,6 +91,26 @@ TEST(RouteStripes, SixteenStripesOverALongWigglyLineAreFoundWhole) {
     const std::size_t turn = static_cast<std::size_t>(route[i].stripe) * perStripe;
     EXPECT_LE(std::max(i, turn) - std::min(i, turn), 61U)
         << "stripe " << route[i].stripe << " begins at point " << i << ", the turn is at " << turn;
+  }
+}
+
+TEST(RouteStripes, ASplitTooLargeToSearchIsAPlanningError) {
+  const std::vector<Coordinate> line = {atMetres(0, 0), atMetres(30000, 0)};
+  std::vector<RouteWaypoint> route(30000);
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    const Coordinate at = atMetres(static_cast<double>(i), 10.0);
+    route[i].longitude_deg = at.x;
+    route[i].latitude_deg = at.y;
+    route[i].kind = WaypointKind::action;
+    route[i].actionType = 1;
+  }
+  try {
+    assignStripes(route, line, 10000);
+    FAIL() << "10000 stripes over 30000 points were split";
+  } catch (const PlanningError& error) {
+    EXPECT_NE(std::string(error.what()).find("30000 stripe points into 10000 stripes"),
+              std::string::npos)
+        << error.what();
   }
 }
 
