@@ -115,13 +115,24 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::write(std::string_view content) {
+  write([content](TextSink& sink) { sink.put(content); });
+}
+
+void AtomicFile::write(const std::function<void(TextSink&)>& produce) {
   std::FILE* file = std::fopen(temporaryPath_.string().c_str(), "wb");
   if (file == nullptr) {
     throw PlanningError(finalPath_.string() + ": cannot write the file: " + systemReason());
   }
   // Buffered bytes reach the disk at fflush: a full disk shows there or in fwrite.
-  bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                 std::fflush(file) == 0;
+  bool written = false;
+  try {
+    TextSink sink(file);
+    produce(sink);
+    written = sink.finish();
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
   std::string reason = written ? std::string() : systemReason();
   if (std::fclose(file) != 0 && written) {
     written = false;

@@ -9,7 +9,10 @@
 // remove its temporaries leaves files that a later run recognises and removes.
 #pragma once
 
+#include "TextSink.h"
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,8 @@ class AtomicFile {
   // Writes `content` to the temporary file and checks that every byte reached it (a full disk
   // is found here, not later); PlanningError naming the final path and the system's reason.
   void write(std::string_view content);
+  // Streams what `produce` puts into the sink to the temporary file, with the same checks.
+  void write(const std::function<void(TextSink&)>& produce);
 
   // Renames the temporary file onto the replaced path; PlanningError naming it when that fails.
   void commit();

@@ -1,6 +1,6 @@
 #include "GeoJsonWriter.h"
 
-#include <nlohmann/json.hpp>
+#include "JsonWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,65 +8,115 @@
 namespace ribbon::cli {
 namespace {
 
-using nlohmann::json;
-
-json position(double longitude_deg, double latitude_deg, double height_m) {
-  return std::isfinite(height_m) ? json::array({longitude_deg, latitude_deg, height_m})
-                                 : json::array({longitude_deg, latitude_deg});
+void position(JsonWriter& json, double longitude_deg, double latitude_deg, double height_m) {
+  json.beginArray();
+  json.value(longitude_deg);
+  json.value(latitude_deg);
+  if (std::isfinite(height_m)) json.value(height_m);
+  json.endArray();
 }
 
-json lineFeature(json coordinates, json properties) {
-  return {{"type", "Feature"},
-          {"properties", std::move(properties)},
-          {"geometry", {{"type", "LineString"}, {"coordinates", std::move(coordinates)}}}};
-}
-
-json waypointFeature(const RouteWaypoint& point, std::size_t seq) {
-  json properties = {{"seq", seq}, {"kind", kindName(point.kind)}};
-  if (point.actionType) properties["actionType"] = *point.actionType;
-  properties["motionType"] = point.motionType;
-  properties["stripe"] = point.stripe;
-  properties["altitude"] = point.altitude_m;
-  if (std::isfinite(point.terrainHeight_m)) properties["terrainHeight"] = point.terrainHeight_m;
-  if (point.isAimed()) {
-    properties["targetPointIndex"] = point.targetPointIndex;
-    properties["targetPoint"] =
-        position(point.targetPoint->x, point.targetPoint->y, point.targetPoint->z);
+void waypointFeature(JsonWriter& json, const RouteWaypoint& point, std::size_t seq) {
+  json.beginObject();
+  json.key("type");
+  json.value("Feature");
+  json.key("properties");
+  json.beginObject();
+  json.key("seq");
+  json.value(seq);
+  json.key("kind");
+  json.value(kindName(point.kind));
+  if (point.actionType) {
+    json.key("actionType");
+    json.value(*point.actionType);
   }
-  return {{"type", "Feature"},
-          {"properties", std::move(properties)},
-          {"geometry",
-           {{"type", "Point"},
-            {"coordinates", position(point.longitude_deg, point.latitude_deg, point.height_m)}}}};
+  json.key("motionType");
+  json.value(point.motionType);
+  json.key("stripe");
+  json.value(point.stripe);
+  json.key("altitude");
+  json.value(point.altitude_m);
+  if (std::isfinite(point.terrainHeight_m)) {
+    json.key("terrainHeight");
+    json.value(point.terrainHeight_m);
+  }
+  if (point.isAimed()) {
+    json.key("targetPointIndex");
+    json.value(point.targetPointIndex);
+    json.key("targetPoint");
+    position(json, point.targetPoint->x, point.targetPoint->y, point.targetPoint->z);
+  }
+  json.endObject();
+  json.key("geometry");
+  json.beginObject();
+  json.key("type");
+  json.value("Point");
+  json.key("coordinates");
+  position(json, point.longitude_deg, point.latitude_deg, point.height_m);
+  json.endObject();
+  json.endObject();
+}
+
+// A LineString feature with "role" `role` (and the route's frame for the route); `write` puts
+// its positions.
+template <typename Positions>
+void lineFeature(JsonWriter& json, const char* role, const char* altitudeFrame,
+                 const Positions& write) {
+  json.beginObject();
+  json.key("type");
+  json.value("Feature");
+  json.key("properties");
+  json.beginObject();
+  json.key("role");
+  json.value(role);
+  if (altitudeFrame != nullptr) {
+    json.key("altitudeFrame");
+    json.value(altitudeFrame);
+  }
+  json.endObject();
+  json.key("geometry");
+  json.beginObject();
+  json.key("type");
+  json.value("LineString");
+  json.key("coordinates");
+  json.beginArray();
+  write();
+  json.endArray();
+  json.endObject();
+  json.endObject();
 }
 
 }  // namespace
 
-std::string geoJsonText(const PlannedRoute& route) {
-  json features = json::array();
+void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
+  JsonWriter json(sink, pretty ? 2 : 0);
+  json.beginObject();
+  json.key("type");
+  json.value("FeatureCollection");
+  json.key("features");
+  json.beginArray();
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    features.push_back(waypointFeature(route.waypoints[i], i));
+    waypointFeature(json, route.waypoints[i], i);
   }
   const bool routeHasHeights =
       std::all_of(route.waypoints.begin(), route.waypoints.end(),
                   [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
-  json routeLine = json::array();
-  for (const RouteWaypoint& point : route.waypoints) {
-    routeLine.push_back(position(point.longitude_deg, point.latitude_deg,
-                                 routeHasHeights ? point.height_m : noValue));
-  }
-  features.push_back(lineFeature(std::move(routeLine),
-                                 {{"role", "route"}, {"altitudeFrame", frameName(route.frame)}}));
+  lineFeature(json, "route", frameName(route.frame), [&] {
+    for (const RouteWaypoint& point : route.waypoints) {
+      position(json, point.longitude_deg, point.latitude_deg,
+               routeHasHeights ? point.height_m : noValue);
+    }
+  });
   const bool targetHasHeights =
       std::all_of(route.targetLine.begin(), route.targetLine.end(),
                   [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
-  json targetLine = json::array();
-  for (const Coordinate& vertex : route.targetLine) {
-    targetLine.push_back(position(vertex.x, vertex.y, targetHasHeights ? vertex.z : noValue));
-  }
-  features.push_back(lineFeature(std::move(targetLine), {{"role", "target"}}));
-  json collection = {{"type", "FeatureCollection"}, {"features", std::move(features)}};
-  return collection.dump(2) + "\n";
+  lineFeature(json, "target", nullptr, [&] {
+    for (const Coordinate& vertex : route.targetLine) {
+      position(json, vertex.x, vertex.y, targetHasHeights ? vertex.z : noValue);
+    }
+  });
+  json.endArray();
+  json.endObject();
 }
 
 }  // namespace ribbon::cli

@@ -4,17 +4,18 @@
 // "repeat", "action" or "waypoint"), "actionType" (when the waypoint carries one),
 // "motionType", "stripe" (0-based, -1 between stripes), "altitude" (metres in the route's
 // frame, as sent to autopilots), "terrainHeight" (terrain routes), and for an aimed point
-// "targetPointIndex" and "targetPoint" ([lon, lat, height]). Then one LineString with "role"
-// "route" (and "altitudeFrame") through all waypoints, and one with "role" "target": the
-// target line as planned. Numbers are written at full precision.
+// "targetPointIndex" and "targetPoint" ([lon, lat, height], or [lon, lat] without a height).
+// Then one LineString with "role" "route" (and "altitudeFrame") through all waypoints, and one
+// with "role" "target": the target line as planned. Numbers are written at full precision.
+// The document is streamed: its memory does not grow with the route.
 #pragma once
 
 #include "PlannedRoute.h"
-
-#include <string>
+#include "TextSink.h"
 
 namespace ribbon::cli {
 
-std::string geoJsonText(const PlannedRoute& route);
+// Compact on one line, or indented by two spaces a level when `pretty`.
+void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty);
 
 }  // namespace ribbon::cli

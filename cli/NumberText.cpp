@@ -5,13 +5,6 @@
 
 namespace ribbon::cli {
 
-std::string shortestText(double value) {
-  if (std::isnan(value)) return "nan";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::string fixedText(double value, int decimals) {
   if (std::isnan(value)) return "nan";
   char buffer[64];

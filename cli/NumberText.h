@@ -5,9 +5,6 @@
 
 namespace ribbon::cli {
 
-// The shortest decimal text that reads back to exactly `value` ("nan", "inf" for those).
-std::string shortestText(double value);
-
 // `value` with `decimals` digits after the point.
 std::string fixedText(double value, int decimals);
 

@@ -82,6 +82,29 @@ void addFeature(OGRLayer& layer, OGRFeature& feature, const OgrWriteSession& ses
                 std::string("cannot write a feature of layer ") + layer.GetName());
 }
 
+// One transaction over a layer's features, where the driver has transactions (GeoPackage):
+// without it every feature is its own transaction, with a sync to disk each.
+class LayerTransaction {
+ public:
+  LayerTransaction(GDALDataset& dataset, const OgrWriteSession& session)
+      : dataset_(dataset), session_(session), open_(dataset.StartTransaction() == OGRERR_NONE) {}
+  LayerTransaction(const LayerTransaction&) = delete;
+  LayerTransaction& operator=(const LayerTransaction&) = delete;
+  ~LayerTransaction() {
+    if (open_) dataset_.RollbackTransaction();
+  }
+  void commit() {
+    if (!open_) return;
+    open_ = false;
+    session_.check(dataset_.CommitTransaction() == OGRERR_NONE, "cannot write the features");
+  }
+
+ private:
+  GDALDataset& dataset_;
+  const OgrWriteSession& session_;
+  bool open_;
+};
+
 OGRPoint pointOf(double longitude_deg, double latitude_deg, double height_m, bool withHeight) {
   return withHeight ? OGRPoint(longitude_deg, latitude_deg, height_m)
                     : OGRPoint(longitude_deg, latitude_deg);
@@ -177,12 +200,14 @@ void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString&
       createLayer(dataset, name, line.Is3D() ? wkbLineString25D : wkbLineString, session);
   addFields(layer, {{"name", OFTString}, {"role", OFTString}, {"altitudeFrame", OFTString}},
             session);
+  LayerTransaction transaction(dataset, session);
   OGRFeature feature(layer.GetLayerDefn());
   feature.SetField("name", name);
   feature.SetField("role", name);
   if (std::string(name) == "route") feature.SetField("altitudeFrame", frameName(route.frame));
   feature.SetGeometry(&line);
   addFeature(layer, feature, session);
+  transaction.commit();
 }
 
 void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {
@@ -191,6 +216,7 @@ void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWrit
   std::vector<FieldSpec> fields = {{"name", OFTString}};
   fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
   addFields(points, fields, session);
+  LayerTransaction transaction(dataset, session);
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     const RouteWaypoint& point = route.waypoints[i];
     OGRFeature feature(points.GetLayerDefn());
@@ -200,6 +226,7 @@ void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWrit
     feature.SetGeometry(&position);
     addFeature(points, feature, session);
   }
+  transaction.commit();
   writeLineLayer(dataset, "route", routeLine(route), route, session);
   writeLineLayer(dataset, "target", targetLineOf(route), route, session);
 }
@@ -235,23 +262,8 @@ void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSes
 }
 
 GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
-  const char* names[2] = {nullptr, nullptr};
-  switch (format) {
-    case OgrFormat::kml:
-      names[0] = "LIBKML";
-      names[1] = "KML";
-      break;
-    case OgrFormat::gpx:
-      names[0] = "GPX";
-      break;
-    case OgrFormat::geoPackage:
-      names[0] = "GPKG";
-      break;
-  }
-  for (const char* name : names) {
-    if (name == nullptr) continue;
-    if (GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name)) return *driver;
-  }
+  const char* name = format == OgrFormat::gpx ? "GPX" : "GPKG";
+  if (GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name)) return *driver;
   throw PlanningError(path.string() + ": this GDAL has no driver for the format");
 }
 
@@ -260,8 +272,8 @@ GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
 void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format) {
   const std::filesystem::path& path = file.finalPath();
   OgrWriteSession session(path);
-  // GDAL's KML and GPX drivers do not report a failed write (a full disk gives a truncated file
-  // and no error): the file is made in memory and written out with every byte checked.
+  // Not every GDAL driver reports a failed write (GPX on a full disk gives a truncated file and
+  // no error): the file is made in memory and written out with every byte checked.
   const MemoryFolder memory;
   const std::string memoryPath = memory.path() + "/" + path.filename().string();
   GDALDriver& driver = driverFor(format, path);

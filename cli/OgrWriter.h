@@ -1,7 +1,7 @@
 // OgrWriter: the planned route through GDAL's own vector drivers.
-//  - KML (LIBKML, else KML) and GeoPackage: layers "waypoints" (points with the GeoJSON
-//    writer's attributes; targetPoint as targetLongitude, targetLatitude, targetHeight),
-//    "route" and "target" (one line each).
+//  - GeoPackage: layers "waypoints" (points with the GeoJSON writer's attributes; targetPoint
+//    as targetLongitude, targetLatitude, targetHeight), "route" and "target" (one line each),
+//    each layer's features written in one transaction.
 //  - GPX: one route (<rte>, an <rtept> per waypoint, layer "route_points") whose points carry
 //    name "WP<seq>", <ele> (the height when the route has one), <type> the kind and the other
 //    attributes as extensions; the target line follows as a track named "target".
@@ -12,7 +12,7 @@
 
 namespace ribbon::cli {
 
-enum class OgrFormat { kml, gpx, geoPackage };
+enum class OgrFormat { gpx, geoPackage };
 
 // Writes the route in `format` into `file`. PlanningError with GDAL's reason when the driver
 // cannot make it, or naming the file when its bytes cannot be written.

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CliError.h"
 #include "GeoJsonWriter.h"
+#include "KmlWriter.h"
 #include "MissionItems.h"
 #include "OgrWriter.h"
 #include "QgcPlanWriter.h"
@@ -39,29 +40,34 @@ bool isMission(OutputFormat format) {
   return format == OutputFormat::qgcPlan || format == OutputFormat::waypoints;
 }
 
-void stageMission(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
+void stageMission(AtomicFile& file, const PlannedRoute& route, const OutputTarget& output,
                   const std::vector<MissionItem>& items) {
-  file.write(format == OutputFormat::qgcPlan ? qgcPlanText(route, items)
-                                             : waypointsText(route, items));
+  file.write([&](TextSink& sink) {
+    if (output.format == OutputFormat::qgcPlan) {
+      writeQgcPlan(route, items, sink, output.prettyJson);
+    } else {
+      writeWaypoints(route, items, sink);
+    }
+  });
 }
 
-void stage(AtomicFile& file, const PlannedRoute& route, OutputFormat format,
+void stage(AtomicFile& file, const PlannedRoute& route, const OutputTarget& output,
            const std::string& title) {
-  switch (format) {
+  switch (output.format) {
     case OutputFormat::geoJson:
-      file.write(geoJsonText(route));
+      file.write([&](TextSink& sink) { writeGeoJson(route, sink, output.prettyJson); });
       break;
     case OutputFormat::qgcPlan:
     case OutputFormat::waypoints:
       stageMission(
-          file, route, format,
+          file, route, output,
           route.mission.parts.empty() ? buildMissionItems(route) : route.mission.parts.front());
       break;
     case OutputFormat::svg:
       file.write(svgText(route, title));
       break;
     case OutputFormat::kml:
-      writeOgrFile(route, file, OgrFormat::kml);
+      file.write([&](TextSink& sink) { writeKml(route, title, sink); });
       break;
     case OutputFormat::gpx:
       writeOgrFile(route, file, OgrFormat::gpx);
@@ -151,26 +157,24 @@ std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
     if (isMission(output.format) && route.mission.parts.size() > 1) {
       for (std::size_t part = 0; part < route.mission.parts.size(); ++part) {
         staged.emplace_back(pathForPart(path, part + 1));
-        stageMission(staged.back(), route, output.format, route.mission.parts[part]);
+        stageMission(staged.back(), route, output, route.mission.parts[part]);
       }
       continue;
     }
     staged.emplace_back(path);
-    stage(staged.back(), route, output.format, title);
+    stage(staged.back(), route, output, title);
   }
   std::vector<std::filesystem::path> written;
   for (AtomicFile& file : staged) {
     file.commit();
     written.push_back(file.finalPath());
   }
-  const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
-                                    [](const OutputTarget& output) { return output.toStdout(); });
-  if (toStdout) {
-    const std::string text = geoJsonText(route);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      throw PlanningError("stdout: cannot write the GeoJSON");
-    }
+  for (const OutputTarget& output : outputs) {
+    if (!output.toStdout()) continue;
+    TextSink sink(stdout);
+    writeGeoJson(route, sink, output.prettyJson);
+    if (!sink.finish()) throw PlanningError("stdout: cannot write the GeoJSON");
+    break;
   }
   return written;
 }

@@ -21,6 +21,7 @@ enum class OutputFormat { geoJson, kml, gpx, geoPackage, qgcPlan, waypoints, svg
 struct OutputTarget {
   std::filesystem::path path;  // empty for stdout
   OutputFormat format = OutputFormat::geoJson;
+  bool prettyJson = false;  // GeoJSON and .plan indented, a line per value; else compact
   bool toStdout() const { return path.empty(); }
 };
 

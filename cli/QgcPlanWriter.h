@@ -4,17 +4,21 @@
 // planned home position [lat, lon, alt above sea level], and one SimpleItem per mission item
 // (see MissionItems.h) numbered by doJumpId from 1, with its AltitudeMode, Altitude and
 // AMSLAltAboveTerrain; NaN parameters are written as null. globalPlanAltitudeMode is the items'
-// shared altitude mode, else mixed. The geofence and rally points are empty.
+// shared altitude mode, else mixed. The geofence and rally points are empty. The document is
+// streamed as the items are written.
 #pragma once
 
+#include "MissionItem.h"
 #include "PlannedRoute.h"
+#include "TextSink.h"
 
-#include <string>
+#include <vector>
 
 namespace ribbon::cli {
 
-std::string qgcPlanText(const PlannedRoute& route);
-// The plan of `items`, a mission or a part of one, for `route`'s vehicle and home.
-std::string qgcPlanText(const PlannedRoute& route, const std::vector<MissionItem>& items);
+// The plan of `items`, a mission or a part of one, for `route`'s vehicle and home: compact on
+// one line, or indented by four spaces a level (as QGroundControl writes) when `pretty`.
+void writeQgcPlan(const PlannedRoute& route, const std::vector<MissionItem>& items, TextSink& sink,
+                  bool pretty);
 
 }  // namespace ribbon::cli

@@ -2,10 +2,10 @@
 
 #include "LocalProjection.h"
 #include "NumberText.h"
+#include "RouteStyle.h"
 #include "RouteSummary.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -17,36 +17,6 @@ constexpr double maxMapWidth_px = 900.0;
 constexpr double minMapWidth_px = 520.0;
 constexpr double legendWidth_px = 260.0;
 constexpr double margin_px = 50.0;
-
-constexpr std::array<const char*, 8> stripeColours = {"#1f77b4", "#2ca02c", "#9467bd", "#d62728",
-                                                      "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
-
-const char* stripeColour(int stripe) {
-  return stripeColours[static_cast<std::size_t>(stripe) % stripeColours.size()];
-}
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string px(double value) { return fixedText(value, 1); }
 
@@ -304,14 +274,14 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
       << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
       << "\" rx=\"6\"/>\n";
   for (const std::string& line : wrapped(title, 28)) {
-    svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">" << escaped(line)
-        << "</text>\n";
+    svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
+        << xmlEscaped(line) << "</text>\n";
     y += 20.0;
   }
   y += 8.0;
   const auto entry = [&](const std::string& symbol, const std::string& label) {
-    svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">" << escaped(label)
-        << "</text>\n";
+    svg << symbol << "<text x=\"" << px(x + 45) << "\" y=\"" << px(y + 4) << "\">"
+        << xmlEscaped(label) << "</text>\n";
     y += 22.0;
   };
   const auto swatch = [&](const std::string& cssClass, const std::string& stroke) {
@@ -359,8 +329,8 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
       std::string("altitude frame: ") + frameName(summary.frame),
   };
   for (const std::string& line : figures) {
-    svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">" << escaped(line)
-        << "</text>\n";
+    svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
+        << xmlEscaped(line) << "</text>\n";
     y += 18.0;
   }
   svg << "</g>\n";
@@ -376,7 +346,7 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\""
       << px(canvas.height_px()) << "\" viewBox=\"0 0 " << px(width) << ' ' << px(canvas.height_px())
       << "\">\n"
-      << "<title>" << escaped(title) << "</title>\n"
+      << "<title>" << xmlEscaped(title) << "</title>\n"
       << style() << "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" << px(width)
       << "\" height=\"" << px(canvas.height_px()) << "\"/>\n";
   drawAims(svg, route, canvas);

@@ -5,14 +5,16 @@
 // NaN parameter is written as 0.
 #pragma once
 
+#include "MissionItem.h"
 #include "PlannedRoute.h"
+#include "TextSink.h"
 
-#include <string>
+#include <vector>
 
 namespace ribbon::cli {
 
-std::string waypointsText(const PlannedRoute& route);
 // The mission of `items`, a mission or a part of one, from `route`'s home.
-std::string waypointsText(const PlannedRoute& route, const std::vector<MissionItem>& items);
+void writeWaypoints(const PlannedRoute& route, const std::vector<MissionItem>& items,
+                    TextSink& sink);
 
 }  // namespace ribbon::cli

@@ -43,6 +43,7 @@ struct Options {
   bool haveFeature = false;
   bool all = false;
   bool verbose = false;
+  bool pretty = false;
   std::string plugin;
   unsigned jobs = 0;
   bool split = false;
@@ -270,7 +271,8 @@ std::vector<InputFile> inputFiles(const Options& options, const Settings& settin
 
 int run(const Options& options) {
   const Settings settings = Settings::load(options.settings, options.overrides);
-  const std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
+  std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
+  for (OutputTarget& output : outputs) output.prettyJson = options.pretty;
   const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
                                     [](const OutputTarget& o) { return o.toStdout(); });
   if (options.all && toStdout) {
@@ -348,6 +350,8 @@ int main(int argc, char** argv) {
   app.add_option("--set", options.overrides,
                  "Override a setting: section.key=value (value as JSON, else as a string). "
                  "Repeatable");
+  app.add_flag("--pretty", options.pretty,
+               "Write GeoJSON and .plan indented, a line per value (default: compact)");
   app.add_flag("-v,--verbose", options.verbose,
                "Show the plug-in's diagnostic lines and console trace on stderr");
   app.add_option("--plugin", options.plugin, "Path of the ribbon plug-in library")

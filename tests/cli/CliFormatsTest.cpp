@@ -104,7 +104,9 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
   EXPECT_EQ(ogrFeatureCounts(folder_ / "route.geojson"),
             (std::map<std::string, int>{{"route", points + 2}}));
   const std::map<std::string, int> layered = {{"waypoints", points}, {"route", 1}, {"target", 1}};
-  EXPECT_EQ(ogrFeatureCounts(folder_ / "route.kml"), layered);
+  std::map<std::string, int> kml = layered;
+  kml["stripes"] = 4;
+  EXPECT_EQ(ogrFeatureCounts(folder_ / "route.kml"), kml);
   EXPECT_EQ(ogrFeatureCounts(folder_ / "route.gpkg"), layered);
   const std::map<std::string, int> gpx = ogrFeatureCounts(folder_ / "route.gpx");
   EXPECT_EQ(gpx.count("route_points") ? gpx.at("route_points") : -1, points);

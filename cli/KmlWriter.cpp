@@ -1,0 +1,261 @@
+#include "KmlWriter.h"
+
+#include "RouteStyle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace ribbon::cli {
+namespace {
+
+constexpr int stripeStyles = 8;  // the stripe colours repeat after eight
+
+// KML colours are aabbggrr; `rgb` is "#rrggbb".
+std::string kmlColour(const char* rgb, const char* alpha = "ff") {
+  const std::string_view hex(rgb + 1, 6);
+  std::string colour = alpha;
+  colour.append(hex.substr(4, 2)).append(hex.substr(2, 2)).append(hex.substr(0, 2));
+  return colour;
+}
+
+void lineStyle(TextSink& out, const std::string& id, const std::string& colour, double width) {
+  out.put("<Style id=\"" + id + "\"><LineStyle><color>" + colour + "</color><width>");
+  out.number(width);
+  out.put("</width></LineStyle></Style>\n");
+}
+
+// A pin in `colour`, or no pin at all (an icon of scale 0) when `colour` is null.
+void pinStyle(TextSink& out, const char* id, const char* colour) {
+  out.put("<Style id=\"");
+  out.put(id);
+  out.put("\"><IconStyle>");
+  if (colour != nullptr) {
+    out.put("<color>" + kmlColour(colour) + "</color><scale>0.7</scale>");
+  } else {
+    out.put("<scale>0</scale>");
+  }
+  out.put("</IconStyle><LabelStyle><scale>0</scale></LabelStyle></Style>\n");
+}
+
+void styles(TextSink& out) {
+  for (int stripe = 0; stripe < stripeStyles; ++stripe) {
+    lineStyle(out, "stripe" + std::to_string(stripe), kmlColour(stripeColour(stripe)), 3.0);
+  }
+  lineStyle(out, "route", kmlColour(colour::transition), 1.5);
+  lineStyle(out, "target", kmlColour(colour::target, "8c"), 5.0);
+  pinStyle(out, "aimed", colour::aim);
+  pinStyle(out, "preturn", colour::preturn);
+  pinStyle(out, "nopin", nullptr);
+}
+
+struct Field {
+  const char* name;
+  const char* type;
+};
+
+void schema(TextSink& out, const char* id, std::initializer_list<Field> fields) {
+  out.put("<Schema name=\"");
+  out.put(id);
+  out.put("\" id=\"");
+  out.put(id);
+  out.put("\">\n");
+  for (const Field& field : fields) {
+    out.put("<SimpleField name=\"");
+    out.put(field.name);
+    out.put("\" type=\"");
+    out.put(field.type);
+    out.put("\"/>\n");
+  }
+  out.put("</Schema>\n");
+}
+
+void simpleData(TextSink& out, const char* name, std::string_view text) {
+  out.put("<SimpleData name=\"");
+  out.put(name);
+  out.put("\">");
+  out.put(text);
+  out.put("</SimpleData>");
+}
+
+void simpleData(TextSink& out, const char* name, long long value) {
+  out.put("<SimpleData name=\"");
+  out.put(name);
+  out.put("\">");
+  out.integer(value);
+  out.put("</SimpleData>");
+}
+
+void simpleData(TextSink& out, const char* name, double value) {
+  if (!std::isfinite(value)) return;
+  out.put("<SimpleData name=\"");
+  out.put(name);
+  out.put("\">");
+  out.number(value);
+  out.put("</SimpleData>");
+}
+
+void position(TextSink& out, double longitude_deg, double latitude_deg, double height_m) {
+  out.number(longitude_deg);
+  out.put(',');
+  out.number(latitude_deg);
+  if (std::isfinite(height_m)) {
+    out.put(',');
+    out.number(height_m);
+  }
+}
+
+const char* altitudeMode(AltitudeFrame frame) {
+  return frame == AltitudeFrame::absolute ? "absolute" : "relativeToGround";
+}
+
+// The route's heights in its altitude mode: the altitudes sent to autopilots, or none.
+bool routeHasAltitudes(const PlannedRoute& route) {
+  return std::all_of(route.waypoints.begin(), route.waypoints.end(),
+                     [](const RouteWaypoint& point) { return std::isfinite(point.altitude_m); });
+}
+
+void waypointPlacemark(TextSink& out, const RouteWaypoint& point, std::size_t seq, bool altitudes,
+                       const char* mode) {
+  out.put("<Placemark><name>WP");
+  out.integer(static_cast<long long>(seq));
+  out.put("</name><styleUrl>#");
+  out.put(point.isAimed() ? "aimed" : point.kind == WaypointKind::preturn ? "preturn" : "nopin");
+  out.put("</styleUrl><ExtendedData><SchemaData schemaUrl=\"#waypoints\">");
+  simpleData(out, "seq", static_cast<long long>(seq));
+  simpleData(out, "kind", kindName(point.kind));
+  if (point.actionType) simpleData(out, "actionType", static_cast<long long>(*point.actionType));
+  simpleData(out, "motionType", static_cast<long long>(point.motionType));
+  simpleData(out, "stripe", static_cast<long long>(point.stripe));
+  simpleData(out, "altitude", point.altitude_m);
+  simpleData(out, "terrainHeight", point.terrainHeight_m);
+  if (point.isAimed()) {
+    simpleData(out, "targetPointIndex", static_cast<long long>(point.targetPointIndex));
+    simpleData(out, "targetLongitude", point.targetPoint->x);
+    simpleData(out, "targetLatitude", point.targetPoint->y);
+    simpleData(out, "targetHeight", point.targetPoint->z);
+  }
+  out.put("</SchemaData></ExtendedData><Point>");
+  if (altitudes) {
+    out.put("<altitudeMode>");
+    out.put(mode);
+    out.put("</altitudeMode>");
+  }
+  out.put("<coordinates>");
+  position(out, point.longitude_deg, point.latitude_deg, altitudes ? point.altitude_m : noValue);
+  out.put("</coordinates></Point></Placemark>\n");
+}
+
+void lineStart(TextSink& out, const std::string& name, const std::string& style) {
+  out.put("<Placemark><name>" + name + "</name><styleUrl>#" + style + "</styleUrl>");
+}
+
+void lineGeometryStart(TextSink& out, const char* mode) {
+  out.put("<LineString><tessellate>1</tessellate><altitudeMode>");
+  out.put(mode);
+  out.put("</altitudeMode><coordinates>\n");
+}
+
+void lineEnd(TextSink& out) { out.put("</coordinates></LineString></Placemark>\n"); }
+
+void routePoints(TextSink& out, const PlannedRoute& route, std::size_t from, std::size_t to,
+                 bool altitudes) {
+  for (std::size_t i = from; i < to; ++i) {
+    const RouteWaypoint& point = route.waypoints[i];
+    position(out, point.longitude_deg, point.latitude_deg, altitudes ? point.altitude_m : noValue);
+    out.put('\n');
+  }
+}
+
+void routeFolder(TextSink& out, const PlannedRoute& route, bool altitudes, const char* mode) {
+  out.put("<Folder><name>route</name>\n");
+  lineStart(out, "route", "route");
+  out.put("<ExtendedData><SchemaData schemaUrl=\"#lines\">");
+  simpleData(out, "role", "route");
+  simpleData(out, "altitudeFrame", frameName(route.frame));
+  out.put("</SchemaData></ExtendedData>");
+  lineGeometryStart(out, altitudes ? mode : "clampToGround");
+  routePoints(out, route, 0, route.waypoints.size(), altitudes);
+  lineEnd(out);
+  out.put("</Folder>\n");
+}
+
+// Each stripe's run of points, with the loops flown on it; a stripe flown in several runs gets
+// a line per run.
+void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes, const char* mode) {
+  out.put("<Folder><name>stripes</name>\n");
+  const std::vector<RouteWaypoint>& points = route.waypoints;
+  for (std::size_t from = 0; from < points.size();) {
+    const int stripe = points[from].stripe;
+    std::size_t to = from + 1;
+    while (to < points.size() && points[to].stripe == stripe) ++to;
+    if (stripe >= 0 && to - from >= 2) {
+      lineStart(out, "stripe " + std::to_string(stripe),
+                "stripe" + std::to_string(stripe % stripeStyles));
+      out.put("<ExtendedData><SchemaData schemaUrl=\"#stripes\">");
+      simpleData(out, "stripe", static_cast<long long>(stripe));
+      out.put("</SchemaData></ExtendedData>");
+      lineGeometryStart(out, altitudes ? mode : "clampToGround");
+      routePoints(out, route, from, to, altitudes);
+      lineEnd(out);
+    }
+    from = to;
+  }
+  out.put("</Folder>\n");
+}
+
+void targetFolder(TextSink& out, const PlannedRoute& route) {
+  const bool heights =
+      std::all_of(route.targetLine.begin(), route.targetLine.end(),
+                  [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
+  out.put("<Folder><name>target</name>\n");
+  lineStart(out, "target", "target");
+  out.put("<ExtendedData><SchemaData schemaUrl=\"#lines\">");
+  simpleData(out, "role", "target");
+  out.put("</SchemaData></ExtendedData>");
+  lineGeometryStart(out, "clampToGround");
+  for (const Coordinate& vertex : route.targetLine) {
+    position(out, vertex.x, vertex.y, heights ? vertex.z : noValue);
+    out.put('\n');
+  }
+  lineEnd(out);
+  out.put("</Folder>\n");
+}
+
+}  // namespace
+
+void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sink) {
+  sink.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  sink.put("<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>");
+  sink.put(xmlEscaped(title));
+  sink.put("</name>\n");
+  styles(sink);
+  schema(sink, "waypoints",
+         {{"seq", "int"},
+          {"kind", "string"},
+          {"actionType", "int"},
+          {"motionType", "int"},
+          {"stripe", "int"},
+          {"altitude", "double"},
+          {"terrainHeight", "double"},
+          {"targetPointIndex", "int"},
+          {"targetLongitude", "double"},
+          {"targetLatitude", "double"},
+          {"targetHeight", "double"}});
+  schema(sink, "lines", {{"role", "string"}, {"altitudeFrame", "string"}});
+  schema(sink, "stripes", {{"stripe", "int"}});
+
+  const bool altitudes = routeHasAltitudes(route);
+  const char* mode = altitudeMode(route.frame);
+  sink.put("<Folder><name>waypoints</name>\n");
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    waypointPlacemark(sink, route.waypoints[i], i, altitudes, mode);
+  }
+  sink.put("</Folder>\n");
+  routeFolder(sink, route, altitudes, mode);
+  stripesFolder(sink, route, altitudes, mode);
+  targetFolder(sink, route);
+  sink.put("</Document>\n</kml>\n");
+}
+
+}  // namespace ribbon::cli

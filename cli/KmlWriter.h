@@ -1,0 +1,22 @@
+// KmlWriter: the planned route as KML 2.2 for globe viewers, streamed (time and memory linear
+// in the route). Folders, each read by GDAL as a layer of that name:
+//  - "waypoints": a placemark per waypoint named "WP<seq>", with the GeoJSON writer's
+//    attributes as schema data (targetPoint as targetLongitude, targetLatitude, targetHeight).
+//    Only aimed points and pre-turn loop points show a pin; the others are drawn without one.
+//  - "route": one line through all waypoints, with "role" and "altitudeFrame".
+//  - "stripes": one line per stripe, in the stripe's colour (as in the SVG), with "stripe".
+//  - "target": the target line as planned, clamped to the ground.
+// Route heights are the altitudes sent to autopilots: altitudeMode relativeToGround for the
+// relative and terrain frames, absolute for the absolute frame.
+#pragma once
+
+#include "PlannedRoute.h"
+#include "TextSink.h"
+
+#include <string>
+
+namespace ribbon::cli {
+
+void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sink);
+
+}  // namespace ribbon::cli
