@@ -5,11 +5,26 @@
 #include <ctime>
 
 namespace ribbon::diagnostics {
+namespace {
+
+// The last second formatted on this thread and its text: debug lines come many to a second,
+// and the local-time conversion and formatting cost more than the rest of a line.
+struct LastTimestamp {
+  std::time_t second = static_cast<std::time_t>(-1);
+  CPLString text;
+};
+thread_local LastTimestamp lastTimestamp;
+
+}  // namespace
 
 CPLString currentTimestamp() {
   const std::time_t now = std::time(nullptr);
   if (now == static_cast<std::time_t>(-1)) return CPLString();
-  return detail::formatTimestamp(now);
+  if (now != lastTimestamp.second) {
+    lastTimestamp.text = detail::formatTimestamp(now);
+    lastTimestamp.second = now;
+  }
+  return lastTimestamp.text;
 }
 
 }  // namespace ribbon::diagnostics

@@ -1,6 +1,8 @@
 // The timestamp that opens every diagnostic line: the local wall-clock time, read afresh on
 // each call, as "YYYY/MM/DD hh:mm:ss" (19 characters, 24-hour clock, leading zeros). Empty
-// when the clock cannot be read or the time cannot be converted to local calendar time.
+// when the clock cannot be read or the time cannot be converted to local calendar time. The
+// text is built at most once per second on each thread and reused within that second (a
+// change of the time zone shows from the next second).
 #pragma once
 
 #include <cpl_string.h>
