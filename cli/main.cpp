@@ -229,6 +229,7 @@ int planAll(const Options& options, const Settings& settings,
           result.status = ExitStatus::planningFailed;
           result.message = error.what();
         }
+        result.route.reset();  // written and summarised: memory need not grow with the features
       }
       if (result.status != ExitStatus::planned) progress.print(failureText(result, where));
       progress.advance();
