@@ -1,0 +1,176 @@
+// bench_cli: ribbon-plan end to end, as a user runs it. Plans generated coast-like lines
+// (CoastLine.h) of 10^3, 10^4 and 10^5 vertices, 4 stripes, aimed, with an orbit radius of 200 m,
+// once 500 m apart (no corner routes: the vehicle turns between stripes) and once 300 m apart
+// (corner routes join the stripes), into each output format on its own, and reports per run the
+// wall-clock seconds and peak resident memory of the ribbon-plan process, each also per route
+// waypoint. The "waypoints" rows, a plain-text mission streamed a line at a time, stand for the
+// plan itself: the other writers' memory is counted above them. With --features N it also plans N
+// lines (2000 vertices each, or
+// --feature-vertices) with --all into GeoJSON, once with -j 1 and once with -j 15 (or --jobs),
+// and reports the speed-up.
+#include "CoastLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  double seconds = 0.0;
+  double peakRss_MiB = 0.0;
+  int waypoints = -1;
+};
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs ribbon-plan in `folder`, stdout into a file there; its own time and peak RSS.
+RunResult runTool(const fs::path& program, const std::vector<std::string>& arguments,
+                  const fs::path& folder) {
+  const fs::path out = folder / "stdout.txt";
+  std::vector<std::string> words = {program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start " + program.string());
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  RunResult result;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.peakRss_MiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("ribbon-plan failed (status " + std::to_string(status) +
+                             "): " + readFile(out));
+  }
+  const std::string summary = readFile(out);
+  const std::size_t at = summary.find("waypoints:");
+  if (at != std::string::npos) result.waypoints = std::stoi(summary.substr(at + 10));
+  return result;
+}
+
+std::string settingsText(double routeSpacing_m) {
+  return R"({
+  "vehicle": {"model": "KvFixedWing", "orbitRadius": 200, "minTurnAngle": 60, "cruiseSpeed": 30},
+  "payload": {"model": "KvEO", "fov": 20, "frameXRotation": 0, "frameYRotation": 0},
+  "target": {"stripeCount": 4, "routeSpacing": )" +
+         std::to_string(routeSpacing_m) + R"(, "relativeHeight": 300},
+  "planner": {"needTarget": true}
+})";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"ribbon-plan end to end over generated coast-like lines", "bench_cli"};
+  std::vector<int> sizes = {1000, 10000, 100000};
+  std::vector<std::string> formats = {"waypoints", "geojson", "plan", "gpkg", "kml"};
+  int features = 0;
+  int featureVertices = 2000;
+  int jobs = 15;
+  std::string program = RIBBON_PLAN_EXE;
+  std::string keptFolder;
+  app.add_option("--sizes", sizes, "Vertex counts of the lines")->delimiter(',');
+  app.add_option("--formats", formats, "Output formats (file extensions), one run each")
+      ->delimiter(',');
+  app.add_option("--features", features, "Also plan this many lines with --all");
+  app.add_option("--feature-vertices", featureVertices, "Vertices of each line planned with --all");
+  app.add_option("--jobs", jobs, "Workers of the parallel --all run");
+  app.add_option("--program", program, "The ribbon-plan to measure");
+  app.add_option("--folder", keptFolder,
+                 "Work in this folder and keep its lines, settings and routes (default: a "
+                 "temporary folder, removed)");
+  CLI11_PARSE(app, argc, argv);
+
+  const fs::path folder =
+      keptFolder.empty() ? fs::temp_directory_path() / ("bench_cli." + std::to_string(getpid()))
+                         : fs::path(keptFolder);
+  fs::create_directories(folder);
+  int status = 0;
+  try {
+    std::printf("%-8s %-8s %-8s %10s %9s %12s %9s %12s\n", "vertices", "corners", "format",
+                "waypoints", "seconds", "us/waypoint", "RSS MiB", "KiB/waypoint");
+    for (const int size : sizes) {
+      writeFile(folder / "line.geojson", bench::geoJsonOfLines({bench::coastLine(size, 42)}));
+      for (const bool corners : {false, true}) {
+        writeFile(folder / "settings.json", settingsText(corners ? 300.0 : 500.0));
+        for (const std::string& format : formats) {
+          const std::vector<std::string> arguments = {"line.geojson", "-s", "settings.json", "-o",
+                                                      "route." + format};
+          const RunResult run = runTool(program, arguments, folder);
+          const double perWaypoint = run.waypoints > 0 ? 1.0 / run.waypoints : 0.0;
+          std::printf("%-8d %-8s %-8s %10d %9.2f %12.2f %9.1f %12.3f\n", size,
+                      corners ? "yes" : "no", format.c_str(), run.waypoints, run.seconds,
+                      run.seconds * 1e6 * perWaypoint, run.peakRss_MiB,
+                      run.peakRss_MiB * 1024.0 * perWaypoint);
+          std::fflush(stdout);
+        }
+      }
+    }
+    if (features > 0) {
+      std::vector<std::vector<kv::wen::qel::Coordinate>> lines;
+      for (int f = 0; f < features; ++f) {
+        lines.push_back(
+            bench::coastLine(featureVertices, 1000 + static_cast<unsigned>(f), 30.0 + 0.1 * f));
+      }
+      writeFile(folder / "lines.geojson", bench::geoJsonOfLines(lines));
+      writeFile(folder / "settings.json", settingsText(500.0));
+      double oneWorker_s = 0.0;
+      for (const int workers : {1, jobs}) {
+        const RunResult run = runTool(program,
+                                      {"lines.geojson", "-s", "settings.json", "--all", "-j",
+                                       std::to_string(workers), "-o", "route.geojson"},
+                                      folder);
+        if (workers == 1) oneWorker_s = run.seconds;
+        std::printf("--all over %d features, -j %-3d %8.2f s %9.1f MiB  speed-up %.2fx\n", features,
+                    workers, run.seconds, run.peakRss_MiB, oneWorker_s / run.seconds);
+        std::fflush(stdout);
+      }
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_cli: %s\n", error.what());
+    status = 1;
+  }
+  std::error_code ignored;
+  if (keptFolder.empty()) fs::remove_all(folder, ignored);
+  return status;
+}
