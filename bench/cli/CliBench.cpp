@@ -3,8 +3,8 @@
 // once 500 m apart (no corner routes: the vehicle turns between stripes) and once 300 m apart
 // (corner routes join the stripes), into each output format on its own, and reports per run the
 // wall-clock seconds and peak resident memory of the ribbon-plan process, each also per route
-// waypoint. The "waypoints" rows, a plain-text mission streamed a line at a time, stand for the
-// plan itself: the other writers' memory is counted above them. With --features N it also plans N
+// waypoint. The "none" rows plan without writing (--dry-run): the plan itself, above which the
+// writers' memory is counted. With --features N it also plans N
 // lines (2000 vertices each, or
 // --feature-vertices) with --all into GeoJSON, once with -j 1 and once with -j 15 (or --jobs),
 // and reports the speed-up.
@@ -103,14 +103,15 @@ std::string settingsText(double routeSpacing_m) {
 int main(int argc, char** argv) {
   CLI::App app{"ribbon-plan end to end over generated coast-like lines", "bench_cli"};
   std::vector<int> sizes = {1000, 10000, 100000};
-  std::vector<std::string> formats = {"waypoints", "geojson", "plan", "gpkg", "kml"};
+  std::vector<std::string> formats = {"none", "geojson", "plan", "gpkg", "kml"};
   int features = 0;
   int featureVertices = 2000;
   int jobs = 15;
   std::string program = RIBBON_PLAN_EXE;
   std::string keptFolder;
   app.add_option("--sizes", sizes, "Vertex counts of the lines")->delimiter(',');
-  app.add_option("--formats", formats, "Output formats (file extensions), one run each")
+  app.add_option("--formats", formats,
+                 "Output formats (file extensions), one run each; none: plan without writing")
       ->delimiter(',');
   app.add_option("--features", features, "Also plan this many lines with --all");
   app.add_option("--feature-vertices", featureVertices, "Vertices of each line planned with --all");
@@ -134,8 +135,9 @@ int main(int argc, char** argv) {
       for (const bool corners : {false, true}) {
         writeFile(folder / "settings.json", settingsText(corners ? 300.0 : 500.0));
         for (const std::string& format : formats) {
-          const std::vector<std::string> arguments = {"line.geojson", "-s", "settings.json", "-o",
-                                                      "route." + format};
+          std::vector<std::string> arguments = {"line.geojson", "-s", "settings.json", "-o",
+                                                "route." + (format == "none" ? "geojson" : format)};
+          if (format == "none") arguments.push_back("--dry-run");
           const RunResult run = runTool(program, arguments, folder);
           const double perWaypoint = run.waypoints > 0 ? 1.0 / run.waypoints : 0.0;
           std::printf("%-8d %-8s %-8s %10d %9.2f %12.2f %9.1f %12.3f\n", size,
