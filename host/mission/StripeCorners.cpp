@@ -23,7 +23,9 @@ CornerMaker::CornerMaker(const StripeLine& line, double offset_m)
 // On the sphere of the vertex's Gaussian curvature, with turn angle tau (positive clockwise):
 // the mitre point lies on the bisector at distance D with sin(D/R) = sin(h/R) / cos(tau/2), so
 // that it is h from both geodesics, and its feet lie R atan(tan(D/R) sin(tau/2)) past the vertex
-// on the arriving geodesic and as far before it on the leaving one.
+// on the arriving geodesic and as far before it on the leaving one. On the outer side D is
+// clipped at kMitreLimit * h; where the offset curves never meet on the inner side, there is no
+// corner.
 CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, double out_deg) const {
   const double h = distance_m_;
   const double radius_m = gaussianRadius_m(vertex.latitude_deg);
@@ -33,44 +35,25 @@ CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, dou
   Math::sincosd(0.5 * turn_deg, sinHalfTurn, cosHalfTurn);
   const bool inner = side_ * turn_deg < 0.0;
   const double sinOffset = std::sin(h / radius_m);
+  const bool curvesMeet = cosHalfTurn > sinOffset;
 
   Shape shape;
-  if (cosHalfTurn > sinOffset) {
-    const double mitre_m = radius_m * std::asin(sinOffset / cosHalfTurn);
-    if (inner || mitre_m <= kMitreLimit * h) {
-      const double inShift_m =
-          radius_m * std::atan(std::tan(mitre_m / radius_m) * side_ * sinHalfTurn);
-      shape.inShift_m = inShift_m;
-      shape.outShift_m = -inShift_m;
-      shape.arrival = destination(vertex, in_deg + 0.5 * turn_deg - 90.0 * side_, mitre_m);
-      shape.departure = shape.arrival;
-      return shape;
-    }
-  } else if (inner) {
-    shape.arrival = vertex;
-    shape.departure = vertex;
+  if (inner && !curvesMeet) {
+    shape.point = vertex;
     shape.inShift_m = -kInfinity;
     shape.outShift_m = kInfinity;
     shape.reachable = false;
     return shape;
   }
-
-  // Bevel: the points where the offset curves cross the square cut at kMitreLimit * h from the
-  // vertex, t past the vertex on the arriving geodesic and t before it on the leaving one. Each
-  // is the far corner of a right triangle with legs t (along the geodesic) and h.
-  const double along_m = h * (kMitreLimit - cosHalfTurn) / std::fabs(sinHalfTurn);
-  const double halfAlong = std::sin(0.5 * along_m / radius_m);
-  const double halfOffset = std::sin(0.5 * h / radius_m);
-  const double a = halfAlong * halfAlong;
-  const double b = halfOffset * halfOffset;
-  const double reach_m = 2.0 * radius_m * std::asin(std::sqrt(a + b - 2.0 * a * b));
-  const double angle_deg =
-      std::atan2(std::tan(h / radius_m), std::sin(along_m / radius_m)) / Math::degree();
-  shape.arrival = destination(vertex, in_deg - side_ * angle_deg, reach_m);
-  shape.departure = destination(vertex, out_deg + 180.0 + side_ * angle_deg, reach_m);
-  shape.inShift_m = along_m;
-  shape.outShift_m = -along_m;
-  shape.bevelled = true;
+  double mitre_m = curvesMeet ? radius_m * std::asin(sinOffset / cosHalfTurn) : kInfinity;
+  if (!inner && mitre_m > kMitreLimit * h) {
+    mitre_m = kMitreLimit * h;
+    shape.clipped = true;
+  }
+  const double inShift_m = radius_m * std::atan(std::tan(mitre_m / radius_m) * side_ * sinHalfTurn);
+  shape.inShift_m = inShift_m;
+  shape.outShift_m = -inShift_m;
+  shape.point = destination(vertex, in_deg + 0.5 * turn_deg - 90.0 * side_, mitre_m);
   return shape;
 }
 
@@ -111,7 +94,7 @@ Corner CornerMaker::startingAt(const Corner& corner) {
   start.legIn = -1;
   start.alongIn_m = -kInfinity;
   start.arrival = corner.departure;
-  start.bevelled = false;
+  start.stepped = false;
   start.borrowedEnd = true;
   return start;
 }
@@ -121,7 +104,7 @@ Corner CornerMaker::endingAt(const Corner& corner) {
   end.legOut = -1;
   end.alongOut_m = kInfinity;
   end.departure = corner.arrival;
-  end.bevelled = false;
+  end.stepped = false;
   end.borrowedEnd = true;
   return end;
 }
@@ -135,9 +118,10 @@ Corner CornerMaker::at(int legIn) const {
   corner.legOut = legIn + 1;
   corner.alongIn_m = in.length_m + shape.inShift_m;
   corner.alongOut_m = shape.outShift_m;
-  corner.arrival = shape.arrival;
-  corner.departure = shape.departure;
-  corner.bevelled = shape.bevelled;
+  corner.arrival = shape.point;
+  corner.departure = shape.point;
+  corner.clipped = shape.clipped;
+  corner.apex = line_.position(in.toVertex);
   corner.reachable = shape.reachable;
   corner.vertex = in.toVertex;
   return corner;
@@ -159,9 +143,10 @@ std::optional<Corner> CornerMaker::joining(int legIn, int legOut, double reach_m
   corner.legOut = legOut;
   corner.alongIn_m = in.length_m + meeting->alongA_m + shape.inShift_m;
   corner.alongOut_m = meeting->alongB_m + shape.outShift_m;
-  corner.arrival = shape.arrival;
-  corner.departure = shape.departure;
-  corner.bevelled = shape.bevelled;
+  corner.arrival = shape.point;
+  corner.departure = shape.point;
+  corner.clipped = shape.clipped;
+  corner.apex = onIn.position;
   corner.vertex = in.toVertex;
   return corner;
 }
@@ -176,8 +161,32 @@ Corner CornerMaker::stepping(int legIn, int legOut) const {
   corner.alongOut_m = 0.0;
   corner.arrival = squareOff(line_.position(in.toVertex), in.endAzimuth_deg);
   corner.departure = squareOff(line_.position(out.fromVertex), out.startAzimuth_deg);
-  corner.bevelled = true;
+  corner.stepped = true;
   corner.vertex = in.toVertex;
+  return corner;
+}
+
+Corner CornerMaker::pulledIn(const Corner& far) const {
+  Corner corner = far;
+  double nearest_m = kInfinity;
+  double toward_deg = 0.0;
+  const auto consider = [&](int vertex) {
+    const LatLon& position = line_.position(vertex);
+    double distance_m = 0.0, azimuth_deg = 0.0, arrival_deg = 0.0;
+    wgs84().Inverse(position.latitude_deg, position.longitude_deg, far.arrival.latitude_deg,
+                    far.arrival.longitude_deg, distance_m, azimuth_deg, arrival_deg);
+    if (distance_m < nearest_m) {
+      nearest_m = distance_m;
+      toward_deg = azimuth_deg;
+      corner.apex = position;
+    }
+  };
+  if (far.legIn >= 0) consider(line_.leg(far.legIn).toVertex);
+  if (far.legOut >= 0) consider(line_.leg(far.legOut).fromVertex);
+  corner.arrival = destination(corner.apex, toward_deg, kMitreLimit * distance_m_);
+  corner.departure = corner.arrival;
+  corner.clipped = true;
+  corner.pulledIn = true;
   return corner;
 }
 

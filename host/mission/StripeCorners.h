@@ -10,8 +10,9 @@ namespace kv::wen::msn::stripe {
 
 // A corner is mitred (one point on both legs' offset curves) while the mitre point lies within
 // this many offsets of the vertex, that is for turns up to 120 degrees on the outer side.
-// Beyond it the corner is bevelled: the mitre is cut square at that distance, giving two points,
-// each on its own leg's offset curve. Inner corners are always mitred.
+// Beyond it the mitre point is clipped: it stays on the bisector, at this distance from the
+// vertex, and so nearer than |offset| to the legs' geodesics. Inner corners are always mitred.
+// Either way a corner made at a vertex is one stripe point.
 constexpr double kMitreLimit = 2.0;
 
 struct Corner {
@@ -23,12 +24,24 @@ struct Corner {
   double alongIn_m = 0.0;
   double alongOut_m = 0.0;
   LatLon arrival;    // the stripe point on legIn's offset curve
-  LatLon departure;  // the stripe point on legOut's offset curve; the arrival unless bevelled
-  bool bevelled = false;
+  LatLon departure;  // the stripe point on legOut's offset curve; the arrival unless stepped
+  // A step joins two legs by two points, the square-offs at the end of legIn and the start of
+  // legOut; every other corner is one point.
+  bool stepped = false;
+  // The point lies kMitreLimit * |offset| from `apex`: the mitre clipped on the bisector of the
+  // legs' azimuths at the apex (the vertex, or where joined legs' geodesics meet), or, when
+  // `pulledIn`, a point that lay farther than that from both its legs (a joining far out, or a
+  // stripe end at an inner mitre), pulled in along the geodesic towards the nearer of the
+  // vertices where its legs end and begin (then the apex).
+  bool clipped = false;
+  bool pulledIn = false;
+  LatLon apex;
   // False when the two offset curves never meet on this side (the mitre point is at infinity);
   // the feet are then -inf and +inf, so the corner always folds away.
   bool reachable = true;
-  int vertex = 0;  // the target vertex whose height and time the corner's points carry
+  // The first target vertex the corner's point stands for (a step's departure stands for the
+  // ones after it); it carries that vertex's height and time.
+  int vertex = 0;
   // A stripe end placed at a corner's point (the rest of that corner folded away); such an end
   // may fall back to squaring off its leg.
   bool borrowedEnd = false;
@@ -52,6 +65,9 @@ class CornerMaker {
   std::optional<Corner> joining(int legIn, int legOut, double reach_m) const;
   // The two square-off points at the end of legIn and the start of legOut, joined directly.
   Corner stepping(int legIn, int legOut) const;
+  // `far` with its point pulled in, along the geodesic towards the nearer of the vertices where
+  // its legs end and begin, to kMitreLimit * |offset| from that vertex.
+  Corner pulledIn(const Corner& far) const;
 
   double offset_m() const { return offset_m_; }
 
@@ -59,11 +75,10 @@ class CornerMaker {
   // The corner at `vertex` between a geodesic arriving with azimuth `in_deg` and one leaving with
   // `out_deg`; feet relative to the vertex (positive forward).
   struct Shape {
-    LatLon arrival;
-    LatLon departure;
+    LatLon point;
     double inShift_m = 0.0;
     double outShift_m = 0.0;
-    bool bevelled = false;
+    bool clipped = false;
     bool reachable = true;
   };
   Shape shapeAt(const LatLon& vertex, double in_deg, double out_deg) const;

@@ -1,5 +1,7 @@
 #include "StripeFolds.h"
 
+#include "StripeCheck.h"
+
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +24,9 @@ FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
     : line_(line),
       corners_(corners),
       index_(index),
-      touching_m_(kTouching * std::fabs(corners.offset_m())) {}
+      touching_m_(kTouching * std::fabs(corners.offset_m())),
+      mitreReach_m_(kMitreLimit * std::fabs(corners.offset_m()) +
+                    stripeTolerance_m(corners.offset_m())) {}
 
 void FoldRemover::push(const Corner& corner) {
   stack_.push_back(corner);
@@ -31,6 +35,9 @@ void FoldRemover::push(const Corner& corner) {
 
 std::vector<Corner> FoldRemover::finish() {
   settle(true);
+  for (Corner& corner : stack_) {
+    if (!corner.stepped && !nearItsLegs(corner)) corner = corners_.pulledIn(corner);
+  }
   return std::move(stack_);
 }
 
@@ -54,8 +61,20 @@ void FoldRemover::settle(bool atEnd) {
 
 bool FoldRemover::keepsClear(const Corner& corner) const {
   if (!corner.reachable) return false;
-  if (!corner.bevelled) return index_.keepsClear(corner.arrival, touching_m_);
-  return !index_.touches(corner.arrival, corner.departure, touching_m_);
+  if (corner.stepped) return !index_.touches(corner.arrival, corner.departure, touching_m_);
+  if (!corner.clipped || corner.legIn < 0 || corner.legOut < 0) {
+    return index_.keepsClear(corner.arrival, touching_m_);
+  }
+  // A clipped point lies nearer its legs than |offset|: the stripe's pieces to it must clear the
+  // line too, from where they leave the legs' offset curves.
+  const Corner square = corners_.stepping(corner.legIn, corner.legOut);
+  return !index_.touches(square.arrival, corner.arrival, touching_m_) &&
+         !index_.touches(corner.arrival, square.departure, touching_m_);
+}
+
+bool FoldRemover::nearItsLegs(const Corner& corner) const {
+  return (corner.legIn >= 0 && index_.liesNearLeg(corner.arrival, corner.legIn, mitreReach_m_)) ||
+         (corner.legOut >= 0 && index_.liesNearLeg(corner.arrival, corner.legOut, mitreReach_m_));
 }
 
 bool FoldRemover::tryReplace(std::size_t first, std::size_t last, const Corner& corner) {

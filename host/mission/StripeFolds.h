@@ -3,7 +3,7 @@
 // foot of its start. Such a segment is removed with its two corners and replaced by one joining
 // of the legs on either side, the first of these that does not touch the line:
 //   - between two legs: where their offset curves meet near the removed part (a corner there,
-//     mitred or bevelled as usual); else a step from the square-off point at the end of the one
+//     mitred or clipped as usual); else a step from the square-off point at the end of the one
 //     to the square-off point at the start of the other;
 //   - at the stripe's start (end): the stripe starts at the next corner's departure point (ends
 //     at the previous corner's arrival point), or square on that corner's leg; a start or end so
@@ -11,6 +11,9 @@
 // When none will do, the corner before is taken into the fold and the joining is tried again.
 // A stripe whose start and end fold into each other keeps the square-off of one leg; only when
 // every way of starting the stripe would touch the line, std::runtime_error.
+// Last, every point that lies farther than kMitreLimit * |offset| from both its legs (a joining
+// of legs whose offset curves meet far out, a start or end at an inner mitre) is pulled in to
+// that distance from the nearer of the vertices where its legs end and begin.
 //
 // Joinings stay |offset| from the legs they join; they are not pushed away from other parts of
 // the line that come nearer (the stripe's points do not look beyond their own legs).
@@ -28,7 +31,7 @@
 
 namespace kv::wen::msn::stripe {
 
-// A joining touches the line when a point of it (or its bevel edge) comes within this share of
+// A joining touches the line when a point of it (or its step edge) comes within this share of
 // |offset| of the line. Only touching is refused: asking joinings to keep farther off widens
 // folds into stretches of stripe that were fine, since a joining next to a removed fold commonly
 // lies somewhat nearer than |offset| to the removed part.
@@ -46,8 +49,11 @@ class FoldRemover {
   void settle(bool atEnd);
   // Removes the folded segment from stack_[first] to stack_[first + 1].
   void removeSegmentAfter(std::size_t first);
-  // The corner neither touches the line (its point, or its bevel edge) nor is at infinity.
+  // The corner neither touches the line (its point, its step edge, or for a clipped joining the
+  // arcs to it from the square-offs of its legs) nor is at infinity.
   bool keepsClear(const Corner& corner) const;
+  // The corner's point lies within kMitreLimit * |offset| (and the tolerance) of one of its legs.
+  bool nearItsLegs(const Corner& corner) const;
   // Replaces stack_[first..last] by `corner` when it keeps clear.
   bool tryReplace(std::size_t first, std::size_t last, const Corner& corner);
   [[noreturn]] void failAround(std::size_t first, std::size_t last) const;
@@ -56,6 +62,7 @@ class FoldRemover {
   const CornerMaker& corners_;
   const StripeLineIndex& index_;
   double touching_m_;
+  double mitreReach_m_;
   std::vector<Corner> stack_;
 };
 

@@ -46,4 +46,10 @@ bool StripeLineIndex::touches(const LatLon& a, const LatLon& b, double tolerance
   return touching;
 }
 
+bool StripeLineIndex::liesNearLeg(const LatLon& point, int leg, double distance_m) const {
+  const Vec3 p = unitVector(point);
+  const std::size_t first = static_cast<std::size_t>(leg);
+  return arcGap_m(p, p, vertices_[first], vertices_[first + 1]) <= distance_m;
+}
+
 }  // namespace kv::wen::msn::stripe

@@ -19,6 +19,8 @@ class StripeLineIndex {
   bool keepsClear(const LatLon& point, double distance_m) const {
     return !touches(point, point, distance_m);
   }
+  // True when `point` lies within `distance_m` of the leg `leg` (between its two vertices).
+  bool liesNearLeg(const LatLon& point, int leg, double distance_m) const;
   // True when two legs that do not follow each other cross or touch (within 1 mm); a line
   // that ends where it began touches itself.
   bool crossesItself() const { return crossesItself_; }

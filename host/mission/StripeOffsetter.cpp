@@ -3,6 +3,8 @@
 #include "StripeFolds.h"
 #include "StripeLoops.h"
 
+#include <algorithm>
+
 namespace kv::wen::msn::stripe {
 namespace {
 
@@ -21,13 +23,33 @@ std::vector<StripePoint> pointsOf(const StripeLine& line, const std::vector<Corn
   points.reserve(static_cast<std::size_t>(line.vertexCount()) + 8);
   for (const Corner& corner : corners) {
     points.push_back(StripePoint{corner.arrival, corner.vertex});
-    if (corner.bevelled) points.push_back(StripePoint{corner.departure, corner.vertex});
+    if (corner.stepped) points.push_back(StripePoint{corner.departure, corner.vertex + 1});
     const int repeats = repeatsOf(line, corner);
     for (int r = 1; r <= repeats; ++r) {
       points.push_back(StripePoint{corner.departure, corner.vertex + r});
     }
   }
   return points;
+}
+
+// One stripe point per target vertex. Each point stands for the vertices from its own up to the
+// next point's; the vertices of a part that folds or loops away get exact copies of the point
+// where the stripe goes on, with the height and time of the first of them, so that they read as
+// repeats of one point. The first point stands for every vertex before it too.
+std::vector<qel::Coordinate> onePerVertex(const std::vector<StripePoint>& points,
+                                          const std::vector<qel::Coordinate>& vertices) {
+  std::vector<qel::Coordinate> stripe;
+  stripe.reserve(vertices.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t first = i == 0 ? 0 : static_cast<std::size_t>(points[i].vertex);
+    const std::size_t end =
+        i + 1 < points.size() ? static_cast<std::size_t>(points[i + 1].vertex) : vertices.size();
+    const qel::Coordinate& source = vertices[first];
+    const qel::Coordinate point{points[i].position.longitude_deg, points[i].position.latitude_deg,
+                                source.z, source.w};
+    stripe.insert(stripe.end(), end - std::min(first, end), point);
+  }
+  return stripe;
 }
 
 }  // namespace
@@ -50,12 +72,7 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
   std::vector<StripePoint> points = pointsOf(line, stripe.corners);
   if (!index.crossesItself()) points = withoutLoops(points, line.meanLegLength_m());
 
-  stripe.points.reserve(points.size());
-  for (const StripePoint& point : points) {
-    const qel::Coordinate& source = vertices[static_cast<std::size_t>(point.vertex)];
-    stripe.points.push_back(qel::Coordinate{point.position.longitude_deg,
-                                            point.position.latitude_deg, source.z, source.w});
-  }
+  stripe.points = onePerVertex(points, vertices);
   return stripe;
 }
 

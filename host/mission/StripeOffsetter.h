@@ -1,7 +1,8 @@
-// One stripe: the target line shifted sideways along the spheroid. Corners are mitred (one
-// stripe vertex per target vertex) up to kMitreLimit and bevelled beyond; folds on the inner
-// side of bends are removed (StripeFolds.h); loops left where distant parts of the line come
-// close are cut out (StripeLoops.h) unless the line itself crosses or touches itself.
+// One stripe: the target line shifted sideways along the spheroid, one stripe vertex per target
+// vertex. Corners are mitred up to kMitreLimit and clipped beyond; folds on the inner side of
+// bends are removed (StripeFolds.h); loops left where distant parts of the line come close are
+// cut out (StripeLoops.h) unless the line itself crosses or touches itself. The vertices of a
+// removed part become exact copies of the point where the stripe goes on.
 //
 // Cost: one geodesic direct solution per vertex (the legs' inverse solutions come solved with
 // the StripeLine), plus expected constant work per vertex for folds and loops.
@@ -18,7 +19,8 @@
 namespace kv::wen::msn::stripe {
 
 struct Stripe {
-  // In the line's direction; each point carries z and w of the target vertex it belongs to.
+  // In the line's direction, point k made from target vertex k; each carries z and w of its
+  // target vertex, except that a run of collapsed copies carries those of its first vertex.
   std::vector<qel::Coordinate> points;
   // The corners the points were made from (empty for offset 0), for checking.
   std::vector<Corner> corners;

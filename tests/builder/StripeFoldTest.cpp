@@ -85,9 +85,10 @@ TEST(StripeFolds, FoldedPartsAreRemovedAndTheRestKeepsClear) {
 TEST(StripeFolds, TroughsNarrowerThanTwiceTheOffsetAreBridged) {
   const std::vector<Coordinate> line = drawLine(45.0, 7.0, 90.0, squareWave(3, 200, 1000));
   const std::vector<Coordinate> inside = buildStripe(line, 300.0);
-  // Three troughs lose their four corners each; each bridge adds its one meeting corner and
-  // keeps the crests' corners.
-  EXPECT_LT(inside.size(), line.size());
+  // Each trough's corners fold away; their vertices become copies of the bridge's one meeting
+  // corner, so the stripe keeps one point per target vertex.
+  EXPECT_EQ(inside.size(), line.size());
+  EXPECT_LT(withoutCopies(inside).size(), line.size());
   for (const Coordinate& point : inside) {
     EXPECT_GE(point.y, line.front().y) << "the stripe dips into a trough";
   }
@@ -112,7 +113,8 @@ TEST(StripeFolds, ANeckNarrowerThanTwiceTheOffsetIsCutAcross) {
   const std::vector<Coordinate> line = drawLine(45.0, 7.0, 90.0, omega());
   const std::vector<Coordinate> wide = buildStripe(line, 900.0);
   EXPECT_TRUE(neverCrossesItself(wide));
-  EXPECT_LT(wide.size(), line.size()) << "the loop around the bulb is cut out";
+  EXPECT_EQ(wide.size(), line.size());
+  EXPECT_LT(withoutCopies(wide).size(), line.size()) << "the loop around the bulb is cut out";
   // Where the neck is wide enough the stripe goes round the bulb.
   const std::vector<Coordinate> narrow = buildStripe(line, 600.0);
   EXPECT_TRUE(followsLineAtOffset(line, narrow, 600.0));
@@ -144,10 +146,11 @@ TEST(StripeFolds, AWindingRoadGivesCleanStripesAtEveryOffset) {
   }
 }
 
-// The stripe is the square-off of the leg from line[first] to line[first + 1].
+// The stripe's distinct points are the square-off of the leg from line[first] to line[first + 1].
 testing::AssertionResult squaresOffLeg(const std::vector<Coordinate>& line,
-                                       const std::vector<Coordinate>& stripe, std::size_t first,
+                                       const std::vector<Coordinate>& flown, std::size_t first,
                                        double offset_m) {
+  const std::vector<Coordinate> stripe = withoutCopies(flown);
   if (stripe.size() != 2) return testing::AssertionFailure() << stripe.size() << " points";
   const Foot start = footOnGeodesic(stripe[0], line[first], line[first + 1]);
   const Foot end = footOnGeodesic(stripe[1], line[first], line[first + 1]);

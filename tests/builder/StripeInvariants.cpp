@@ -26,10 +26,30 @@ testing::AssertionResult onOffsetCurve(const Coordinate& point, const Coordinate
   return testing::AssertionSuccess();
 }
 
-bool isBevelled(const std::vector<Coordinate>& line, std::size_t i, double offset_m) {
+// An outer corner whose mitre point would lie farther than the mitre limit from the vertex.
+bool isClipped(const std::vector<Coordinate>& line, std::size_t i, double offset_m) {
   const double turn_deg = turnAt(line, i);
   const bool outer = sideOf(offset_m) * turn_deg > 0.0;
   return outer && 1.0 / std::cos(turn_deg / 2.0 * std::numbers::pi / 180.0) > kMitreLimit;
+}
+
+// The clipped stripe vertex lies kMitreLimit * |offset| from its target vertex, as far from the
+// incoming leg's geodesic as from the outgoing one's, on the offset's side of both.
+testing::AssertionResult onClippedMitre(const std::vector<Coordinate>& line, std::size_t i,
+                                        const Coordinate& point, double offset_m) {
+  const double apart_m = distance_m(point, line[i]);
+  const Foot incoming = footOnGeodesic(point, line[i - 1], line[i]);
+  const Foot outgoing = footOnGeodesic(point, line[i], line[i + 1]);
+  const double tolerance_m = toleranceFor(offset_m);
+  if (std::fabs(apart_m - kMitreLimit * std::fabs(offset_m)) > tolerance_m ||
+      std::fabs(incoming.distance_m - outgoing.distance_m) > tolerance_m ||
+      incoming.side != sideOf(offset_m) || outgoing.side != sideOf(offset_m)) {
+    return testing::AssertionFailure()
+           << "clipped stripe point of target vertex " << i << " lies " << apart_m << " m from it, "
+           << incoming.distance_m << " m from the incoming leg and " << outgoing.distance_m
+           << " m from the outgoing one";
+  }
+  return testing::AssertionSuccess();
 }
 
 struct Box {
@@ -51,47 +71,41 @@ double toleranceFor(double offset_m) { return 0.01 + 1e-6 * std::fabs(offset_m);
 testing::AssertionResult followsLineAtOffset(const std::vector<Coordinate>& line,
                                              const std::vector<Coordinate>& stripe,
                                              double offset_m) {
+  if (stripe.size() != line.size()) {
+    return testing::AssertionFailure()
+           << "stripe has " << stripe.size() << " points for " << line.size() << " target vertices";
+  }
   const double h = std::fabs(offset_m);
-  std::size_t next = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const bool bevel = i > 0 && i + 1 < line.size() && isBevelled(line, i, offset_m);
-    const std::size_t count = bevel ? 2 : 1;
-    if (next + count > stripe.size()) {
+    const Coordinate& point = stripe[i];
+    if (point.z != line[i].z || point.w != line[i].w) {
       return testing::AssertionFailure()
-             << "stripe of " << stripe.size() << " points ends before target vertex " << i;
+             << "stripe point " << i << " carries z " << point.z << ", w " << point.w
+             << " instead of its target vertex's " << line[i].z << ", " << line[i].w;
     }
-    for (std::size_t k = 0; k < count; ++k) {
-      const Coordinate& point = stripe[next + k];
-      if (point.z != line[i].z || point.w != line[i].w) {
-        return testing::AssertionFailure()
-               << "stripe point " << next + k << " carries z " << point.z << ", w " << point.w
-               << " instead of target vertex " << i << "'s " << line[i].z << ", " << line[i].w;
-      }
-      const bool onIncoming = i > 0 && (!bevel || k == 0);
-      const bool onOutgoing = i + 1 < line.size() && (!bevel || k == 1);
-      if (onIncoming) {
+    const bool middle = i > 0 && i + 1 < line.size();
+    if (middle && isClipped(line, i, offset_m)) {
+      auto ok = onClippedMitre(line, i, point, offset_m);
+      if (!ok) return ok;
+    } else {
+      if (i > 0) {
         auto ok = onOffsetCurve(point, line[i - 1], line[i], offset_m, "incoming", i);
         if (!ok) return ok;
       }
-      if (onOutgoing) {
+      if (i + 1 < line.size()) {
         auto ok = onOffsetCurve(point, line[i], line[i + 1], offset_m, "outgoing", i);
         if (!ok) return ok;
       }
-      const double nearest_m = nearestOnLine(point, line).distance_m;
-      const bool outer = i > 0 && i + 1 < line.size() && sideOf(offset_m) * turnAt(line, i) > 0.0;
-      const double low_m = h - toleranceFor(offset_m);
-      const double high_m = (outer ? std::sqrt(5.0) * h : h) + toleranceFor(offset_m);
-      if (nearest_m < low_m || nearest_m > high_m) {
-        return testing::AssertionFailure()
-               << "stripe point of target vertex " << i << " lies " << nearest_m
-               << " m from the line, outside [" << low_m << ", " << high_m << "]";
-      }
     }
-    next += count;
-  }
-  if (next != stripe.size()) {
-    return testing::AssertionFailure() << "stripe has " << stripe.size() << " points, expected "
-                                       << next << " for " << line.size() << " target vertices";
+    const double nearest_m = nearestOnLine(point, line).distance_m;
+    const bool outer = middle && sideOf(offset_m) * turnAt(line, i) > 0.0;
+    const double low_m = h - toleranceFor(offset_m);
+    const double high_m = (outer ? kMitreLimit * h : h) + toleranceFor(offset_m);
+    if (nearest_m < low_m || nearest_m > high_m) {
+      return testing::AssertionFailure()
+             << "stripe point of target vertex " << i << " lies " << nearest_m
+             << " m from the line, outside [" << low_m << ", " << high_m << "]";
+    }
   }
   return testing::AssertionSuccess();
 }
@@ -140,6 +154,16 @@ testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
     }
   }
   return testing::AssertionSuccess();
+}
+
+std::vector<Coordinate> withoutCopies(const std::vector<Coordinate>& stripe) {
+  std::vector<Coordinate> distinct;
+  for (const Coordinate& point : stripe) {
+    if (distinct.empty() || distinct.back().x != point.x || distinct.back().y != point.y) {
+      distinct.push_back(point);
+    }
+  }
+  return distinct;
 }
 
 testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,

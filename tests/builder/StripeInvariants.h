@@ -13,11 +13,12 @@ namespace builder_test {
 // The accuracy the builder promises at every corner point.
 double toleranceFor(double offset_m);
 
-// For a line whose stripe has no folds: the stripe has one vertex per target vertex, two where
-// an outer turn beyond 120 degrees is bevelled; each lies |offset| from the geodesics of the
-// legs it belongs to (extended past the vertex), on the offset's side (left for positive), and
-// carries its target vertex's z and w. Vertices at straight or inner corners lie |offset| from
-// the polyline itself; those at outer corners no closer than |offset| and within sqrt(5) of it.
+// For a line whose stripe has no folds: the stripe has one vertex per target vertex, carrying
+// its z and w. Each lies |offset| from the geodesics of the legs it belongs to (extended past the
+// vertex), on the offset's side (left for positive), except at an outer turn beyond 120 degrees,
+// where it lies twice |offset| from the vertex on the bisector. Vertices at straight or inner
+// corners lie |offset| from the polyline itself; those at outer corners no closer than |offset|
+// and within twice it.
 testing::AssertionResult followsLineAtOffset(const std::vector<Coordinate>& line,
                                              const std::vector<Coordinate>& stripe,
                                              double offset_m);
@@ -34,6 +35,9 @@ testing::AssertionResult neverCrossesLine(const std::vector<Coordinate>& line,
 testing::AssertionResult keepsClearOfLine(const std::vector<Coordinate>& line,
                                           const std::vector<Coordinate>& stripe, double offset_m,
                                           double slack_m);
+
+// The stripe without the exact copies that stand for the vertices of a part folded or cut away.
+std::vector<Coordinate> withoutCopies(const std::vector<Coordinate>& stripe);
 
 // `flown` is `stripe` backwards, point for point.
 testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,

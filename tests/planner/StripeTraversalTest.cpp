@@ -133,11 +133,11 @@ TEST_F(StripeTraversal, EveryPointIsAnActionPointAndOnlyVertexCrossingsAreAimed)
 struct NotAStandardException {};
 
 TEST_F(StripeTraversal, AFailedStripeIsReportedOnceAndTheOthersAreFlown) {
-  // A right turn to 30 degrees: the inner stripe gets a loop, whose console trace fails; the
-  // outer stripe is bevelled there and needs no loop.
+  // A right turn to 30 degrees onto a 200 m leg: the inner stripe folds away there and needs no
+  // loop; the outer stripe keeps the corner and gets a loop, whose console trace fails.
   planner_.properties()["signOffsetList"] = std::vector<double>{-300.0, 300.0};
   Target target = ribbon_test::makeTarget(
-      ribbon_test::lineOfLegs(ribbon_test::origin(), {{90, 2000}, {240, 2000}}));
+      ribbon_test::lineOfLegs(ribbon_test::origin(), {{90, 2000}, {240, 200}}));
   planner_.result() = ribbon_test::makePlan({.orbitRadius_m = kRadius_m});
   const ribbon_test::ErrorCapture capture;
   {
@@ -147,13 +147,13 @@ TEST_F(StripeTraversal, AFailedStripeIsReportedOnceAndTheOthersAreFlown) {
   EXPECT_EQ(capture.bodies(),
             (std::vector<std::string>{
                 " [Debug] -> lineCount = 2",
+                " [Debug] -> wp1Size = 3",
                 " [Fatal] -> Unknown exception in kv::wen::msn::RibbonPlanner::planSerialRoute",
                 " [Debug] -> wp1Size = 0",
-                " [Debug] -> wp1Size = 4",
                 " [Debug] -> tgtJ = 0",
                 " [Debug] -> tgtAll = 3",
             }));
-  EXPECT_EQ(planner_.result().route().count(), 4);
+  EXPECT_EQ(planner_.result().route().count(), 3);
 }
 
 TEST_F(StripeTraversal, CornersJoinStripesThatLieTooCloseToTurnBetween) {
