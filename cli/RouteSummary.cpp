@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace ribbon::cli {
 
@@ -20,6 +21,7 @@ RouteSummary summarize(const PlannedRoute& route) {
         return std::isfinite(vertex.z) && vertex.z != 0.0;
       });
   const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+  std::vector<double> aimDistances_m;
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
   bool inCorner = false;  // between stripes, after one stripe and before the next
@@ -34,7 +36,13 @@ RouteSummary summarize(const PlannedRoute& route) {
     } else if (point.kind != WaypointKind::preturn && seenStripe) {
       inCorner = true;
     }
-    if (point.isAimed()) ++summary.aimedPoints;
+    if (point.isAimed()) {
+      ++summary.aimedPoints;
+      double distance_m = 0.0;
+      geodesic.Inverse(point.latitude_deg, point.longitude_deg, point.targetPoint->y,
+                       point.targetPoint->x, distance_m);
+      aimDistances_m.push_back(distance_m);
+    }
     if (previous != nullptr) {
       double distance_m = 0.0;
       geodesic.Inverse(previous->latitude_deg, previous->longitude_deg, point.latitude_deg,
@@ -47,6 +55,13 @@ RouteSummary summarize(const PlannedRoute& route) {
   summary.missionItems = route.mission.heldItems;
   summary.maxMissionItems = route.mission.maxItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
+  if (!aimDistances_m.empty()) {
+    const auto middle =
+        aimDistances_m.begin() + static_cast<std::ptrdiff_t>(aimDistances_m.size() / 2);
+    std::nth_element(aimDistances_m.begin(), middle, aimDistances_m.end());
+    summary.aimDistanceMedian_m = *middle;
+    summary.aimDistanceMax_m = *std::max_element(aimDistances_m.begin(), aimDistances_m.end());
+  }
   const double speed = route.vehicle.cruiseSpeed_mps;
   summary.flightTime_s = speed > 0.0 ? summary.length_m / speed : 0.0;
   return summary;
@@ -87,8 +102,12 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
       << "  waypoints:       " << summary.waypoints << "\n"
       << "  pre-turn loops:  " << summary.preturnLoops << "\n"
       << "  corner routes:   " << summary.cornerRoutes << "\n"
-      << "  aimed points:    " << summary.aimedPoints << "\n"
-      << "  route length:    " << formatDistance(summary.length_m) << "\n"
+      << "  aimed points:    " << summary.aimedPoints << "\n";
+  if (summary.aimedPoints > 0) {
+    out << "  aim distance:    median " << formatDistance(summary.aimDistanceMedian_m) << ", max "
+        << formatDistance(summary.aimDistanceMax_m) << " (aimed point to its target point)\n";
+  }
+  out << "  route length:    " << formatDistance(summary.length_m) << "\n"
       << "  flight time:     " << formatDuration(summary.flightTime_s) << " at cruise speed\n"
       << "  altitude frame:  " << frameText << "\n";
   if (summary.simplification.tolerance_m > 0.0) {

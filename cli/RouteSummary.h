@@ -10,9 +10,13 @@ namespace ribbon::cli {
 struct RouteSummary {
   int stripes = 0;
   int waypoints = 0;
-  int preturnLoops = 0;       // runs of consecutive pre-turn points: one loop each
-  int cornerRoutes = 0;       // runs of plain waypoints between two stripes
-  int aimedPoints = 0;        // points that aim the payload at a target point
+  int preturnLoops = 0;  // runs of consecutive pre-turn points: one loop each
+  int cornerRoutes = 0;  // runs of plain waypoints between two stripes
+  int aimedPoints = 0;   // points that aim the payload at a target point
+  // Geodesic distance from each aimed point to its target point: the payload's ground range
+  // there. NaN without aimed points.
+  double aimDistanceMedian_m = noValue;
+  double aimDistanceMax_m = noValue;
   double length_m = 0.0;      // geodesic length on WGS84 through all waypoints
   double flightTime_s = 0.0;  // length at the cruise speed
   AltitudeFrame frame = AltitudeFrame::relative;

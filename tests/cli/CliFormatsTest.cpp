@@ -2,8 +2,10 @@
 // with GDAL's own tools and parsers.
 #include "CliTestSupport.h"
 
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -65,6 +67,22 @@ int aimedCount(const json& route) {
   return aimed;
 }
 
+// Geodesic distances from the aimed points to their target points, sorted.
+std::vector<double> aimDistances_m(const json& route) {
+  std::vector<double> distances_m;
+  for (const auto& feature : route["features"]) {
+    if (feature["properties"].value("targetPointIndex", -1) < 0) continue;
+    const auto& from = feature["geometry"]["coordinates"];
+    const auto& to = feature["properties"]["targetPoint"];
+    double distance_m = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(from[1].get<double>(), from[0].get<double>(),
+                                             to[1].get<double>(), to[0].get<double>(), distance_m);
+    distances_m.push_back(distance_m);
+  }
+  std::sort(distances_m.begin(), distances_m.end());
+  return distances_m;
+}
+
 class ExamplePlanned : public testing::Test {
  protected:
   ToolResult plan(const std::string& target, const std::string& settings,
@@ -95,6 +113,14 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
   EXPECT_EQ(summaryNumber(run.out, "stripes:"), 4) << run.out;
   EXPECT_EQ(summaryNumber(run.out, "aimed points:"), aimed);
   EXPECT_GT(aimed, 0);
+  // The payload looks at the coast from its stripes, 2 to 4 km out on either side: the typical
+  // aimed point looks that far, and the summary says how far.
+  const std::vector<double> aims_m = aimDistances_m(route);
+  ASSERT_EQ(aims_m.size(), static_cast<std::size_t>(aimed));
+  const double median_m = aims_m[aims_m.size() / 2];
+  EXPECT_GT(median_m, 2000.0);
+  EXPECT_LT(median_m, 6000.0);
+  EXPECT_NE(run.out.find("aim distance:    median "), std::string::npos) << run.out;
   const std::map<std::string, int> kinds = kindCounts(route);
   EXPECT_GT(kinds.count("preturn") ? kinds.at("preturn") : 0, 0) << "the coast needs loops";
   EXPECT_GT(kinds.count("waypoint") ? kinds.at("waypoint") : 0, 0)

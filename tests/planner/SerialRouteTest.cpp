@@ -184,6 +184,7 @@ TEST_F(SerialRoute, RepeatedVertices) {
   const Coordinate a = ribbon_test::origin();
   const Coordinate b = ribbon_test::destination(a, 500, 90);
   const Coordinate c = ribbon_test::destination(b, 500, 90);
+  const Coordinate sharp = ribbon_test::destination(c, 500, 250);
   const auto shifted = [](Coordinate point, double dx, double dz, double dw) {
     point.x += dx;
     point.z += dz;
@@ -223,6 +224,10 @@ TEST_F(SerialRoute, RepeatedVertices) {
       {"the first and last vertices are always kept", {a, a, c, c}, "absent", "AAA"},
       {"two equal vertices", {a, a}, "absent", "AA"},
       {"a vertex that repeats the next one is kept", {a, b, b}, "absent", "AAA"},
+      // A stripe's collapsed part: copies of one point at a corner sharper than the vehicle
+      // turns. The first copy meets a zero-length leg and the others repeat it: no loop.
+      {"copies at a sharp corner get no loop", {a, b, c, c, c, sharp}, "absent", "AAAA"},
+      {"copies at a sharp corner are aimed", {a, b, c, c, c, sharp}, "true", "AAAAAA"},
   };
   for (const Row& row : rows) {
     planner_.properties().erase("needTarget");

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ PlannedRoute planThroughTheDriver(const Scenario& scenario) {
           target.shape().vertices(), capture.bodies()};
 }
 
+// Legs of 80 to 700 m turning by up to 70 degrees either way, drawn from `seed`.
+std::vector<Coordinate> randomWalk(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> turn(-70.0, 70.0);
+  std::uniform_real_distribution<double> length(80.0, 700.0);
+  std::vector<std::pair<double, double>> legs;
+  double bearing_deg = 20.0;
+  for (int i = 0; i < count; ++i) {
+    legs.emplace_back(bearing_deg, length(random));
+    bearing_deg += turn(random);
+  }
+  return ribbon_test::lineOfLegs(ribbon_test::origin(), legs);
+}
+
+// Legs of `length_m` turning alternately right and left by `turn_deg`.
+std::vector<Coordinate> zigZag(int count, double turn_deg, double length_m) {
+  std::vector<std::pair<double, double>> legs;
+  for (int i = 0; i < count; ++i) legs.emplace_back(i % 2 ? 80.0 + turn_deg : 80.0, length_m);
+  return ribbon_test::lineOfLegs(ribbon_test::origin(), legs);
+}
+
 // Three stripes at +1, 0 and -1 spacing, flown forward, back and forward.
 constexpr double kMultipliers[] = {1.0, 0.0, -1.0};
 
@@ -112,6 +134,24 @@ TEST(WholeRoute, RealisticTargets) {
        coastLine(),
        {.model = "KvFixedWing", .orbitRadius_m = 150, .minTurnAngle_deg = 90},
        {.stripeCount = 3, .routeSpacing_m = 400},
+       0,
+       false},
+      {"the coast flown by a radar aircraft, stripes 2 km apart",
+       coastLine(),
+       {.model = "KvFixedWing", .orbitRadius_m = 1500, .minTurnAngle_deg = 100},
+       {.stripeCount = 3, .routeSpacing_m = 2000},
+       2,
+       false},
+      {"a seeded random walk",
+       randomWalk(20261223, 120),
+       {.model = "KvFixedWing", .orbitRadius_m = 120, .minTurnAngle_deg = 130},
+       {.stripeCount = 3, .routeSpacing_m = 500},
+       0,
+       false},
+      {"a narrow zig-zag",
+       zigZag(40, 140.0, 400.0),
+       {.model = "KvFixedWing", .orbitRadius_m = 100, .minTurnAngle_deg = 60},
+       {.stripeCount = 3, .routeSpacing_m = 500},
        0,
        false},
   };

@@ -173,8 +173,10 @@ testing::AssertionResult aimedPointsWalkTheTargetLine(const RouteLayout& layout,
   int expected = 0;  // each aim moves on by the direction of the stripe it was made on
   for (std::size_t s = 0; s < layout.stripes.size(); ++s) {
     const int step = s % 2 == 0 ? 1 : -1;
+    std::size_t aims = 0;
     for (const Waypoint& waypoint : layout.stripes[s]) {
       if (isPreturn(waypoint) || isRepetitive(waypoint)) continue;
+      ++aims;
       kv::wen::msn::Actpoint point(waypoint);
       const int index = point.targetPointIndex().getAsGInt32();
       if (index != expected) {
@@ -187,6 +189,11 @@ testing::AssertionResult aimedPointsWalkTheTargetLine(const RouteLayout& layout,
                << "stripe " << s << ": target point of index " << index << " is not that vertex";
       }
       expected = std::clamp(index + step, 0, last);
+    }
+    if (aims != targetLine.size()) {
+      return testing::AssertionFailure()
+             << "stripe " << s << " aims " << aims << " times at a line of " << targetLine.size()
+             << " vertices";
     }
   }
   return testing::AssertionSuccess();

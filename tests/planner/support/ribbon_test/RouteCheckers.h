@@ -45,7 +45,8 @@ testing::AssertionResult loopsExactlyAtSharpBends(const std::vector<Waypoint>& s
 
 // The aimed points take the target vertices in turn from index 0: each aim moves the walk one
 // vertex forward on the first, third, ... stripe and one back on the others, held at the ends
-// of the target line; each target point is the vertex of its index.
+// of the target line; each target point is the vertex of its index; each stripe aims once at
+// every target vertex.
 testing::AssertionResult aimedPointsWalkTheTargetLine(const RouteLayout& layout,
                                                       const std::vector<Coordinate>& targetLine);
 

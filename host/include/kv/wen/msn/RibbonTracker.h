@@ -7,29 +7,42 @@
 // Before the first rebuild the result has no features.
 //
 // Stripe geometry (WGS84 geodesics throughout):
-// - Every stripe vertex made at a corner lies |signOffset| from the geodesics of the target legs
-//   it belongs to, within 1 cm + 1e-6 * |signOffset|; an offset of 0 gives the line itself.
-// - Corners are mitred, one stripe vertex per target vertex, while the mitre point lies within
-//   2 * |signOffset| of the vertex (outer turns up to 120 degrees); beyond, the mitre is cut
-//   square at that distance, giving two stripe vertices (a bevel).
+// - Every stripe has exactly one vertex per target vertex: vertex k is made from target vertex
+//   k (in flight order, so reversed on a reversed sweep), whatever folds, loops and corners do.
+// - Corners are mitred while the mitre point lies within 2 * |signOffset| of the vertex (outer
+//   turns up to 120 degrees); beyond, the mitre is clipped: one vertex on the bisector, exactly
+//   2 * |signOffset| from the vertex, and so nearer the legs' geodesics than |signOffset|. Inner
+//   corners are always mitred.
+// - Every other stripe vertex made at a corner lies |signOffset| from the geodesics of the
+//   target legs it belongs to, within 1 cm + 1e-6 * |signOffset|; an offset of 0 gives the line
+//   itself.
 // - Where the offset exceeds what the inner side of a bend allows, the folded part is removed
 //   and the legs on either side are joined where their offset curves meet (or, where those run
 //   apart, by a step between them). A stripe never crosses itself unless the target line crosses
 //   or touches itself; loops left where distant parts of the line come within twice the offset
 //   of each other are cut out at the crossing. Stripe vertices keep |signOffset| from the legs
 //   they follow, not from other parts of the line that may come nearer.
+// - The target vertices of a part removed by a fold or a cut loop collapse onto the point where
+//   the stripe goes on: exact copies of it, z and w included (those of the first vertex of the
+//   run), so that a planner sees them as repeats of one point.
+// - Mitre limit: no stripe vertex lies farther than 2 * |signOffset| from the target line. A
+//   joining whose offset curves meet farther out than that from both its legs is pulled in, along
+//   the geodesic towards the nearer of the two vertices it joins, to that distance. A vertex that
+//   is not a collapsed copy lies within 2 * |signOffset| of its own target vertex, or, at an inner
+//   mitre, |signOffset| from both its legs.
 // - The bound holds for offsets up to 500 km; the corner formula's error grows with the cube of
 //   the offset (some metres at 1000 km round a sharp bend), which needCheck reports.
-// - Target vertices that repeat the previous one (closer than 1 mm) get a copy of the previous
-//   stripe vertex, so vertex correspondence holds; they are kept in the target as given.
-// - Stripe vertices carry z and w of their target vertex.
+// - Target vertices that repeat the previous one (closer than 1 mm) get the previous stripe
+//   vertex's position; they are kept in the target as given.
+// - Stripe vertices carry z and w of their target vertex, but for collapsed copies (above).
 //
 // Settings (entries of props() under the accessor's name):
 // - signOffset: metres, finite; empty reads 0.
 // - sweepDirction: 0 or 1; empty reads 0.
 // - needCheck: non-zero makes rebuild measure every corner point of the new stripe afresh
-//   against the accuracy above and raise std::runtime_error naming the target vertex if one is
-//   off. Costs about twice the build.
+//   against the accuracy above (a clipped point by its distance from the vertex and, on the
+//   bisector, its equal distances from both legs) and raise std::runtime_error naming the target
+//   vertex if one is off. Costs about twice the build.
 // - Other entries ("sensorModel", "viewBearing", "antennaAngle", "fov", "relativeHeight", ...)
 //   do not shape the stripes; they are copied into the properties of the result's three
 //   features for whoever exports them.
