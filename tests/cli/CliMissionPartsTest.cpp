@@ -65,22 +65,25 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     const char* name;
     std::vector<std::string> settings;
     int limit;
+    bool aboveWhole;    // the limit is counted from the whole mission's number of items
     std::size_t parts;  // 0: more than one, as many as needed
   };
   ScratchFolder whole;
   const std::vector<std::string> trigger = {"--set", "payload.trigger=distance", "--set",
                                             "payload.triggerDistance=100"};
-  // The whole mission: 656 waypoints, 314 regions of interest, one release, 8 trigger items.
+  // The whole mission: a waypoint each, a region of interest per aimed point, one release and
+  // the trigger items.
   const std::vector<Row> rows = {
-      {"limit exactly met", {}, 979, 1},
-      {"one over", {}, 978, 2},
-      {"many parts", {}, 60, 0},
+      {"limit exactly met", {}, 0, true, 1},
+      {"one over", {}, -1, true, 2},
+      {"many parts", {}, 60, false, 0},
       {"ArduPilot holds home as an item: exactly met",
        {"--set", "vehicle.firmware=ardupilot"},
-       980,
+       1,
+       true,
        1},
-      {"ArduPilot one over", {"--set", "vehicle.firmware=ardupilot"}, 979, 2},
-      {"the least limit", {}, 10, 0},
+      {"ArduPilot one over", {"--set", "vehicle.firmware=ardupilot"}, 0, true, 2},
+      {"the least limit", {}, 10, false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -91,12 +94,12 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     ASSERT_EQ(runRibbonPlan(coastArguments(wholeArguments), whole.path()).status, 0);
     const json wholeItems = readJson(whole / "whole.plan")["mission"]["items"];
     const bool ardupilot = !row.settings.empty();
+    const int limit = row.aboveWhole ? static_cast<int>(wholeItems.size()) + row.limit : row.limit;
 
     ScratchFolder folder;
     std::vector<std::string> arguments = settings;
-    arguments.insert(arguments.end(),
-                     {"--set", "vehicle.maxMissionItems=" + std::to_string(row.limit), "--split",
-                      "-o", "route.plan", "-o", "route.waypoints"});
+    arguments.insert(arguments.end(), {"--set", "vehicle.maxMissionItems=" + std::to_string(limit),
+                                       "--split", "-o", "route.plan", "-o", "route.waypoints"});
     const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<json> parts;
@@ -106,7 +109,7 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
       EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
       parts.push_back(readJson(folder / "route.plan")["mission"]["items"]);
     } else {
-      EXPECT_NE(run.err.find("more than the vehicle's limit of " + std::to_string(row.limit)),
+      EXPECT_NE(run.err.find("more than the vehicle's limit of " + std::to_string(limit)),
                 std::string::npos)
           << run.err;
       for (std::size_t k = 1;
@@ -126,7 +129,7 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     std::vector<LegState> joined;
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const std::size_t held = parts[k].size() + (ardupilot ? 1 : 0);
-      EXPECT_LE(held, static_cast<std::size_t>(row.limit)) << "part " << k + 1;
+      EXPECT_LE(held, static_cast<std::size_t>(limit)) << "part " << k + 1;
       std::vector<LegState> legs = flown(parts[k]);
       ASSERT_GE(legs.size(), 2U) << "part " << k + 1;
       if (k > 0) {
