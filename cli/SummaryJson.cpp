@@ -18,6 +18,10 @@ std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summ
                  {"flightTime_s", summary.flightTime_s},
                  {"altitudeFrame", frameName(summary.frame)},
                  {"targetHeightsUnused", summary.targetHeightsUnused}};
+  if (summary.aimedPoints > 0) {
+    object["aimDistance"] = {{"median_m", summary.aimDistanceMedian_m},
+                             {"max_m", summary.aimDistanceMax_m}};
+  }
   if (summary.missionItems > 0) {
     object["mission"] = {{"items", summary.missionItems},
                          {"maxItems", summary.maxMissionItems},

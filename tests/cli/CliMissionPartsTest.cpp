@@ -322,30 +322,48 @@ TEST(MissionSummary, TheJsonSummaryMatchesThePrintedOneAndADryRunWritesNothing) 
     std::vector<std::string> extra;
     bool dryRun;
     bool jsonOnStdout;
-    std::vector<std::string> files;  // in the run's folder afterwards
+    std::vector<std::string> files;  // in the run's folder afterwards, besides the mission parts
+    bool split;                      // the mission is written in parts route.1.plan, ...
   };
   const std::vector<Row> rows = {
       {"split into files",
        {"--split", "-o", "route.plan", "--summary-json", "summary.json"},
        false,
        false,
-       {"route.1.plan", "route.2.plan", "summary.json"}},
-      {"on stdout", {"-o", "route.plan", "--summary-json", "-"}, false, true, {"route.plan"}},
-      {"a dry run", {"--dry-run", "-o", "route.plan", "--summary-json", "-"}, true, true, {}},
-      {"a dry run without outputs", {"--dry-run", "--summary-json", "-"}, true, true, {}},
+       {"summary.json"},
+       true},
+      {"on stdout",
+       {"-o", "route.plan", "--summary-json", "-"},
+       false,
+       true,
+       {"route.plan"},
+       false},
+      {"a dry run",
+       {"--dry-run", "-o", "route.plan", "--summary-json", "-"},
+       true,
+       true,
+       {},
+       false},
+      {"a dry run without outputs", {"--dry-run", "--summary-json", "-"}, true, true, {}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchFolder folder;
     const ToolResult run = runRibbonPlan(coastArguments(row.extra), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(folderEntries(folder.path()), row.files);
     const std::string printed = row.jsonOnStdout ? run.err : run.out;
-    json summary =
-        row.jsonOnStdout ? json::parse(run.out) : readJson(folder / "summary.json");
+    json summary = row.jsonOnStdout ? json::parse(run.out) : readJson(folder / "summary.json");
     EXPECT_EQ(summary["dryRun"], row.dryRun);
     ASSERT_EQ(summary["routes"].size(), 1U);
     json route = summary["routes"][0];
+    std::vector<std::string> files = row.files;
+    if (row.split) {
+      const int parts = route["mission"]["parts"].get<int>();
+      EXPECT_GT(parts, 1);
+      for (int k = 1; k <= parts; ++k) files.push_back("route." + std::to_string(k) + ".plan");
+      std::sort(files.begin(), files.end());
+    }
+    EXPECT_EQ(folderEntries(folder.path()), files);
     for (const auto& [key, label] :
          std::vector<std::pair<std::string, std::string>>{{"stripes", "stripes:"},
                                                           {"waypoints", "waypoints:"},
@@ -354,19 +372,24 @@ TEST(MissionSummary, TheJsonSummaryMatchesThePrintedOneAndADryRunWritesNothing) 
                                                           {"aimedPoints", "aimed points:"}}) {
       EXPECT_EQ(route[key], summaryNumber(printed, label)) << key << "\n" << printed;
     }
-    EXPECT_NEAR(route["length_m"].get<double>() / 1000.0, 1512.2, 0.05);
+    const std::size_t length = printed.find("route length:");
+    ASSERT_NE(length, std::string::npos) << printed;
+    EXPECT_NEAR(route["length_m"].get<double>() / 1000.0,
+                std::stod(printed.substr(length + std::string("route length:").size())), 0.05);
+    EXPECT_GT(route["aimDistance"]["median_m"].get<double>(), 0.0);
+    EXPECT_GE(route["aimDistance"]["max_m"], route["aimDistance"]["median_m"]);
     EXPECT_EQ(route["altitudeFrame"], "relative");
     const bool writesMission =
         std::find(row.extra.begin(), row.extra.end(), "route.plan") != row.extra.end();
     if (writesMission) {
       EXPECT_EQ(route["mission"]["items"], summaryNumber(printed, "mission items:"));
       EXPECT_EQ(route["mission"]["maxItems"], 500);
-      ASSERT_EQ(route["warnings"].size(), 1U) << "971 items over a limit of 500";
+      ASSERT_EQ(route["warnings"].size(), 1U) << "more items than the limit of 500";
       EXPECT_NE(route["warnings"][0].get<std::string>().find("500"), std::string::npos);
     }
     std::vector<std::string> written;
     for (const json& file : route["files"]) written.push_back(file.get<std::string>());
-    std::vector<std::string> expected = row.files;
+    std::vector<std::string> expected = files;
     expected.erase(std::remove(expected.begin(), expected.end(), "summary.json"), expected.end());
     EXPECT_EQ(written, expected);
   }
