@@ -732,7 +732,11 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
   for (const std::string& override : overrides) applyOverride(document, override, origins);
 
   Settings settings;
-  for (const auto& [section, keys] : document.items()) {
+  for (const auto& item : document.items()) {
+    // References rather than structured bindings: the lambda below captures the section name,
+    // which not every compiler allows for a binding.
+    const std::string& section = item.key();
+    const json& keys = item.value();
     const bool knownSection = std::any_of(schema().begin(), schema().end(),
                                           [&](const KeySpec& s) { return section == s.section; });
     if (!knownSection) {

@@ -45,7 +45,7 @@ class SerialRoute : public testing::Test {
   }
 
   ribbon_test::ObservedPlanner planner_;
-  const kv::wen::qel::GeoSpheroid geodesy_;
+  const kv::wen::qel::GeoSpheroid geodesy_{};
 };
 
 TEST_F(SerialRoute, EveryVertexBecomesAnActionPoint) {
