@@ -12,3 +12,14 @@ if(RIBBON_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
 endif()
+
+# RIBBON_FUZZ builds the fuzz target (fuzz/) and gives all code libFuzzer's coverage
+# instrumentation. It needs clang and the sanitizers.
+option(RIBBON_FUZZ "Build the libFuzzer target (clang, with RIBBON_SANITIZE)" OFF)
+
+if(RIBBON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT RIBBON_SANITIZE)
+    message(FATAL_ERROR "RIBBON_FUZZ needs clang (CXX=clang++) and RIBBON_SANITIZE=ON")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
