@@ -15,11 +15,7 @@ namespace {
 double signedDistanceFromLeg_m(const StripeLine& line, int leg, double along_m,
                                const LatLon& point) {
   const RayPoint foot = pointAlong(line.rayOf(leg), along_m);
-  double distance_m = 0.0;
-  double toward_deg = 0.0;
-  double arrival_deg = 0.0;
-  wgs84().Inverse(foot.position.latitude_deg, foot.position.longitude_deg, point.latitude_deg,
-                  point.longitude_deg, distance_m, toward_deg, arrival_deg);
+  const auto [distance_m, toward_deg, arrival_deg] = inverse(foot.position, point);
   double sinAngle = 0.0;
   double cosAngle = 0.0;
   GeographicLib::Math::sincosd(toward_deg - foot.azimuth_deg, sinAngle, cosAngle);
@@ -69,9 +65,7 @@ void checkOnOffsetCurves(const StripeLine& line, const Corner& corner, double of
 // A clipped point lies kMitreLimit * |offset| from its apex and, unless pulled in, as far from
 // one leg as from the other.
 void checkClipped(const StripeLine& line, const Corner& corner, double offset_m) {
-  double apart_m = 0.0;
-  wgs84().Inverse(corner.apex.latitude_deg, corner.apex.longitude_deg, corner.arrival.latitude_deg,
-                  corner.arrival.longitude_deg, apart_m);
+  const double apart_m = inverse(corner.apex, corner.arrival).distance_m;
   checkDistance("its corner's apex", corner.vertex, apart_m, kMitreLimit * std::fabs(offset_m),
                 offset_m);
   if (corner.pulledIn || corner.legIn < 0 || corner.legOut < 0) return;

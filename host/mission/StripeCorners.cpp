@@ -172,9 +172,7 @@ Corner CornerMaker::pulledIn(const Corner& far) const {
   double toward_deg = 0.0;
   const auto consider = [&](int vertex) {
     const LatLon& position = line_.position(vertex);
-    double distance_m = 0.0, azimuth_deg = 0.0, arrival_deg = 0.0;
-    wgs84().Inverse(position.latitude_deg, position.longitude_deg, far.arrival.latitude_deg,
-                    far.arrival.longitude_deg, distance_m, azimuth_deg, arrival_deg);
+    const auto [distance_m, azimuth_deg, arrival_deg] = inverse(position, far.arrival);
     if (distance_m < nearest_m) {
       nearest_m = distance_m;
       toward_deg = azimuth_deg;

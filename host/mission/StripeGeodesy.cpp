@@ -1,5 +1,7 @@
 #include "StripeGeodesy.h"
 
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Math.hpp>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-using GeographicLib::Geodesic;
 using GeographicLib::Math;
 
 // Newton steps stop once both corrections fall below this; the solution is then good to far
@@ -35,35 +36,37 @@ double angleAbout(const Vec& from, const Vec& to, const Vec& axis) {
 
 }  // namespace
 
-const Geodesic& wgs84() { return Geodesic::WGS84(); }
+qel::geodesic::InverseSolution inverse(const LatLon& from, const LatLon& to) {
+  return qel::geodesic::solveInverse(from.latitude_deg, from.longitude_deg, to.latitude_deg,
+                                     to.longitude_deg);
+}
+
+qel::geodesic::InverseSolution generalInverse(const LatLon& from, const LatLon& to) {
+  qel::geodesic::InverseSolution solution;
+  GeographicLib::Geodesic::WGS84().Inverse(from.latitude_deg, from.longitude_deg, to.latitude_deg,
+                                           to.longitude_deg, solution.distance_m,
+                                           solution.departure_deg, solution.arrival_deg);
+  return solution;
+}
 
 double gaussianRadius_m(double latitude_deg) {
-  const double a = wgs84().EquatorialRadius();
-  const double f = wgs84().Flattening();
+  const double a = GeographicLib::Constants::WGS84_a();
+  const double f = GeographicLib::Constants::WGS84_f();
   const double e2 = f * (2.0 - f);
   const double sinLat = std::sin(latitude_deg * Math::degree());
   return a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
 }
 
 LatLon destination(const LatLon& from, double azimuth_deg, double distance_m) {
-  LatLon to;
-  double unused = 0.0;
-  wgs84().GenDirect(from.latitude_deg, from.longitude_deg, azimuth_deg, false, distance_m,
-                    Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::LONG_UNROLL,
-                    to.latitude_deg, to.longitude_deg, unused, unused, unused, unused, unused,
-                    unused);
-  return to;
+  const qel::geodesic::DirectSolution to =
+      qel::geodesic::solveDirect(from.latitude_deg, from.longitude_deg, azimuth_deg, distance_m);
+  return {to.latitude_deg, to.longitude_deg};
 }
 
 RayPoint pointAlong(const GeodesicRay& ray, double distance_m) {
-  RayPoint point;
-  double unused = 0.0;
-  wgs84().GenDirect(
-      ray.origin.latitude_deg, ray.origin.longitude_deg, ray.azimuth_deg, false, distance_m,
-      Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL,
-      point.position.latitude_deg, point.position.longitude_deg, point.azimuth_deg, unused, unused,
-      unused, unused, unused);
-  return point;
+  const qel::geodesic::DirectSolution to = qel::geodesic::solveDirect(
+      ray.origin.latitude_deg, ray.origin.longitude_deg, ray.azimuth_deg, distance_m);
+  return {{to.latitude_deg, to.longitude_deg}, to.azimuth_deg};
 }
 
 std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const GeodesicRay& b,
@@ -72,12 +75,7 @@ std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const Geodesi
   for (int iteration = 0; iteration < kMeetingIterations; ++iteration) {
     const RayPoint onA = pointAlong(a, at.alongA_m);
     const RayPoint onB = pointAlong(b, at.alongB_m);
-    double gap_m = 0.0;
-    double towardB_deg = 0.0;
-    double arrivalAtB_deg = 0.0;
-    wgs84().Inverse(onA.position.latitude_deg, onA.position.longitude_deg,
-                    onB.position.latitude_deg, onB.position.longitude_deg, gap_m, towardB_deg,
-                    arrivalAtB_deg);
+    const auto [gap_m, towardB_deg, arrivalAtB_deg] = inverse(onA.position, onB.position);
     if (gap_m == 0.0) return at;
     // In the tangent plane at onA: the gap vector, A's direction, and B's direction carried
     // from onB along the short geodesic between them (its angle to that geodesic is kept).
@@ -101,11 +99,7 @@ std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const Geodesi
 }
 
 std::optional<Meeting> meetNear(const GeodesicRay& a, const GeodesicRay& b, double reach_m) {
-  double gap_m = 0.0;
-  double towardB_deg = 0.0;
-  double atB_deg = 0.0;
-  wgs84().Inverse(a.origin.latitude_deg, a.origin.longitude_deg, b.origin.latitude_deg,
-                  b.origin.longitude_deg, gap_m, towardB_deg, atB_deg);
+  const auto [gap_m, towardB_deg, atB_deg] = inverse(a.origin, b.origin);
   const double radius_m = gaussianRadius_m(a.origin.latitude_deg);
   // The unit sphere with a's origin at x and the geodesic towards b's origin along the equator
   // (towards y); z is then to the left of that geodesic at both origins. A direction turned

@@ -56,8 +56,10 @@ StripeLine::StripeLine(const std::vector<qel::Coordinate>& vertices) {
     Leg leg;
     const LatLon& a = position(from);
     const LatLon& b = position(to);
-    wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg, leg.length_m,
-                    leg.startAzimuth_deg, leg.endAzimuth_deg);
+    const qel::geodesic::InverseSolution geodesic = generalInverse(a, b);
+    leg.length_m = geodesic.distance_m;
+    leg.startAzimuth_deg = geodesic.departure_deg;
+    leg.endAzimuth_deg = geodesic.arrival_deg;
     if (leg.length_m < kRepeatDistance_m) continue;
     leg.fromVertex = from;
     leg.toVertex = to;

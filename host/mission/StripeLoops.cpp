@@ -17,9 +17,9 @@ struct Arc {
 Arc arcBetween(const LatLon& a, const LatLon& b) {
   Arc arc;
   arc.from = a;
-  double arrival = 0.0;
-  wgs84().Inverse(a.latitude_deg, a.longitude_deg, b.latitude_deg, b.longitude_deg, arc.length_m,
-                  arc.azimuth_deg, arrival);
+  const qel::geodesic::InverseSolution geodesic = inverse(a, b);
+  arc.length_m = geodesic.distance_m;
+  arc.azimuth_deg = geodesic.departure_deg;
   return arc;
 }
 
