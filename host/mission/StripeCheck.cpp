@@ -1,6 +1,6 @@
 #include "StripeCheck.h"
 
-#include <GeographicLib/Math.hpp>
+#include <kv/wen/qel/DegreeTrig.h>
 
 #include <cmath>
 #include <sstream>
@@ -18,7 +18,7 @@ double signedDistanceFromLeg_m(const StripeLine& line, int leg, double along_m,
   const auto [distance_m, toward_deg, arrival_deg] = inverse(foot.position, point);
   double sinAngle = 0.0;
   double cosAngle = 0.0;
-  GeographicLib::Math::sincosd(toward_deg - foot.azimuth_deg, sinAngle, cosAngle);
+  qel::sinCosDegrees(toward_deg - foot.azimuth_deg, sinAngle, cosAngle);
   // The across-track part stays the distance from the geodesic should the foot have slipped.
   const double across_m = distance_m * std::fabs(sinAngle);
   return sinAngle < 0.0 ? across_m : -across_m;

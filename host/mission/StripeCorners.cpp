@@ -1,14 +1,12 @@
 #include "StripeCorners.h"
 
-#include <GeographicLib/Math.hpp>
+#include <kv/wen/qel/DegreeTrig.h>
 
 #include <cmath>
 #include <limits>
 
 namespace kv::wen::msn::stripe {
 namespace {
-
-using GeographicLib::Math;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -29,10 +27,10 @@ CornerMaker::CornerMaker(const StripeLine& line, double offset_m)
 CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, double out_deg) const {
   const double h = distance_m_;
   const double radius_m = gaussianRadius_m(vertex.latitude_deg);
-  const double turn_deg = Math::AngDiff(in_deg, out_deg);
+  const double turn_deg = qel::angleDifferenceDegrees(in_deg, out_deg);
   double sinHalfTurn = 0.0;
   double cosHalfTurn = 0.0;
-  Math::sincosd(0.5 * turn_deg, sinHalfTurn, cosHalfTurn);
+  qel::sinCosDegrees(0.5 * turn_deg, sinHalfTurn, cosHalfTurn);
   const bool inner = side_ * turn_deg < 0.0;
   const double sinOffset = std::sin(h / radius_m);
   const bool curvesMeet = cosHalfTurn > sinOffset;

@@ -1,5 +1,6 @@
 #include "StripeGeodesy.h"
 
+#include <kv/wen/qel/DegreeTrig.h>
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Math.hpp>
@@ -80,9 +81,9 @@ std::optional<Meeting> meet(const GeodesicRay& a, double guessA_m, const Geodesi
     // In the tangent plane at onA: the gap vector, A's direction, and B's direction carried
     // from onB along the short geodesic between them (its angle to that geodesic is kept).
     double gapX = 0.0, gapY = 0.0, aX = 0.0, aY = 0.0, bX = 0.0, bY = 0.0;
-    Math::sincosd(towardB_deg, gapX, gapY);
-    Math::sincosd(onA.azimuth_deg, aX, aY);
-    Math::sincosd(towardB_deg + (onB.azimuth_deg - arrivalAtB_deg), bX, bY);
+    qel::sinCosDegrees(towardB_deg, gapX, gapY);
+    qel::sinCosDegrees(onA.azimuth_deg, aX, aY);
+    qel::sinCosDegrees(towardB_deg + (onB.azimuth_deg - arrivalAtB_deg), bX, bY);
     const double denominator = cross(aX, aY, bX, bY);
     if (std::fabs(denominator) < 1e-12) return std::nullopt;
     const double stepA_m = gap_m * cross(gapX, gapY, bX, bY) / denominator;
@@ -111,8 +112,8 @@ std::optional<Meeting> meetNear(const GeodesicRay& a, const GeodesicRay& b, doub
   const Vec forwardA{0.0, 1.0, 0.0};
   const Vec forwardB{-std::sin(gap), std::cos(gap), 0.0};
   double sinA = 0.0, cosA = 0.0, sinB = 0.0, cosB = 0.0;
-  Math::sincosd(a.azimuth_deg - towardB_deg, sinA, cosA);
-  Math::sincosd(b.azimuth_deg - atB_deg, sinB, cosB);
+  qel::sinCosDegrees(a.azimuth_deg - towardB_deg, sinA, cosA);
+  qel::sinCosDegrees(b.azimuth_deg - atB_deg, sinB, cosB);
   const Vec normalA = crossed(originA, along(forwardA, cosA, left, -sinA));
   const Vec normalB = crossed(originB, along(forwardB, cosB, left, -sinB));
   Vec crossing = crossed(normalA, normalB);

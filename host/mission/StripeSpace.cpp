@@ -1,6 +1,6 @@
 #include "StripeSpace.h"
 
-#include <GeographicLib/Math.hpp>
+#include <kv/wen/qel/DegreeTrig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,9 @@ double pointToSegment(double px, double py, double ax, double ay, double bx, dou
   const double length2 = dx * dx + dy * dy;
   double t = length2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+  const double gapX = px - (ax + t * dx);
+  const double gapY = py - (ay + t * dy);
+  return std::sqrt(gapX * gapX + gapY * gapY);
 }
 
 std::uint64_t mixed(std::uint64_t h) {
@@ -63,8 +65,8 @@ std::uint64_t mixed(std::uint64_t h) {
 
 Vec3 unitVector(const LatLon& position) {
   double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0;
-  GeographicLib::Math::sincosd(position.latitude_deg, sinLat, cosLat);
-  GeographicLib::Math::sincosd(position.longitude_deg, sinLon, cosLon);
+  qel::sinCosDegrees(position.latitude_deg, sinLat, cosLat);
+  qel::sinCosDegrees(position.longitude_deg, sinLon, cosLon);
   return {cosLat * cosLon, cosLat * sinLon, sinLat};
 }
 

@@ -2,8 +2,8 @@
 // about the polar axis so that the first point has longitude 0 (x towards it, y east, z north),
 // scaled by the equatorial radius, and handle every position relative to the first point, so
 // that differences are formed from angle differences rather than by subtracting coordinates.
-#include "DegreeTrig.h"
 #include "ShortLineSeries.h"
+#include "kv/wen/qel/DegreeTrig.h"
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <cmath>
@@ -14,7 +14,6 @@ namespace {
 using shortline::ArcEnd;
 using shortline::cross;
 using shortline::dot;
-using shortline::kDegreesPerRadian;
 using shortline::kEccentricity2;
 using shortline::kEquatorialRadius_m;
 using shortline::kPolarScale;
@@ -82,10 +81,10 @@ struct Chord {
 
 Chord chordBetween(double latitude1_deg, double latitude2_deg, double longitude12_deg) {
   double sinMid = 0.0, cosMid = 0.0, sinHalf = 0.0, cosHalf = 0.0;
-  shortline::sinCosDegrees((latitude1_deg + latitude2_deg) / 2.0, sinMid, cosMid);
-  shortline::sinCosDegrees((latitude2_deg - latitude1_deg) / 2.0, sinHalf, cosHalf);
+  sinCosDegrees((latitude1_deg + latitude2_deg) / 2.0, sinMid, cosMid);
+  sinCosDegrees((latitude2_deg - latitude1_deg) / 2.0, sinHalf, cosHalf);
   double sinHalfLon = 0.0, cosHalfLon = 0.0;
-  shortline::sinCosDegrees(longitude12_deg / 2.0, sinHalfLon, cosHalfLon);
+  sinCosDegrees(longitude12_deg / 2.0, sinHalfLon, cosHalfLon);
   Chord chord{};
   chord.sinMidLat = sinMid;
   chord.sinLat1 = sinMid * cosHalf - cosMid * sinHalf;
@@ -119,8 +118,8 @@ std::optional<DirectSolution> solveShortDirect(double latitude_deg, double longi
     return std::nullopt;
   }
   double sinLat = 0.0, cosLat = 0.0, sinAzimuth = 0.0, cosAzimuth = 0.0;
-  shortline::sinCosDegrees(latitude_deg, sinLat, cosLat);
-  shortline::sinCosDegrees(azimuth_deg, sinAzimuth, cosAzimuth);
+  sinCosDegrees(latitude_deg, sinLat, cosLat);
+  sinCosDegrees(azimuth_deg, sinAzimuth, cosAzimuth);
   const Station start = stationAt(sinLat, cosLat);
   const Vec3 origin = start.position();
   const ArcEnd end = shortline::followGeodesic(origin, start.tangentAt(sinAzimuth, cosAzimuth),
@@ -157,7 +156,7 @@ std::optional<InverseSolution> solveShortInverse(double latitude1_deg, double lo
       !std::isfinite(longitude1_deg) || !std::isfinite(longitude2_deg)) {
     return std::nullopt;
   }
-  const double longitude12_deg = shortline::angleDifferenceDegrees(longitude1_deg, longitude2_deg);
+  const double longitude12_deg = angleDifferenceDegrees(longitude1_deg, longitude2_deg);
   if (!(std::fabs(longitude12_deg) <= kShortLineLongitudeSpan_deg)) return std::nullopt;
   const Chord chord = chordBetween(latitude1_deg, latitude2_deg, longitude12_deg);
   const Vec3& target = chord.toSecond;

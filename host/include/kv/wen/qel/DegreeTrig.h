@@ -1,11 +1,12 @@
-// Trigonometry in degrees for the short-line geodesic, where these calls are a large part of
-// the cost. Exact at multiples of 90 degrees, as GeographicLib's Math functions are, and within
-// an ulp or two elsewhere; the reduction to a quadrant is exact.
+// Trigonometry in degrees for the geodesy of short lines, where these calls are a large part of
+// the cost: several times faster than GeographicLib's Math::sincosd and Math::AngDiff. Exact at
+// multiples of 90 degrees, as those are, and within an ulp or two elsewhere; the reduction to a
+// quadrant is exact.
 #pragma once
 
 #include <cmath>
 
-namespace kv::wen::qel::shortline {
+namespace kv::wen::qel {
 
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 constexpr double kRadiansPerDegree = M_PI / 180.0;
@@ -55,4 +56,4 @@ inline double angleDifferenceDegrees(double x_deg, double y_deg) {
   return reduced + error;
 }
 
-}  // namespace kv::wen::qel::shortline
+}  // namespace kv::wen::qel
