@@ -59,8 +59,8 @@ double gaussianRadius_m(double latitude_deg) {
 }
 
 LatLon destination(const LatLon& from, double azimuth_deg, double distance_m) {
-  const qel::geodesic::DirectSolution to =
-      qel::geodesic::solveDirect(from.latitude_deg, from.longitude_deg, azimuth_deg, distance_m);
+  const qel::geodesic::Position to = qel::geodesic::solveDirectPosition(
+      from.latitude_deg, from.longitude_deg, azimuth_deg, distance_m);
   return {to.latitude_deg, to.longitude_deg};
 }
 

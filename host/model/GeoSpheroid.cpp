@@ -43,8 +43,8 @@ double GeoSpheroid::getBearing(const Coordinate& from, const Coordinate& to) con
 
 Coordinate GeoSpheroid::getDestination(const Coordinate& start, double distance_m,
                                        double bearing_deg, double heightChange_m) const {
-  const geodesic::DirectSolution reached =
-      geodesic::solveDirect(start.y, start.x, bearing_deg, distance_m);
+  const geodesic::Position reached =
+      geodesic::solveDirectPosition(start.y, start.x, bearing_deg, distance_m);
   Coordinate destination;
   destination.y = reached.latitude_deg;
   destination.x = toLongitude(reached.longitude_deg);

@@ -7,6 +7,7 @@
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kv::wen::qel::geodesic {
 namespace {
@@ -111,8 +112,11 @@ Chord chordBetween(double latitude1_deg, double latitude2_deg, double longitude1
 
 }  // namespace
 
-std::optional<DirectSolution> solveShortDirect(double latitude_deg, double longitude_deg,
-                                               double azimuth_deg, double distance_m) {
+namespace {
+
+// The short-line direct solution; its azimuth is left NaN unless `withAzimuth`.
+std::optional<DirectSolution> shortDirect(double latitude_deg, double longitude_deg,
+                                          double azimuth_deg, double distance_m, bool withAzimuth) {
   if (!inLatitudeBand(latitude_deg) || !std::isfinite(longitude_deg) ||
       !std::isfinite(azimuth_deg) || !(std::fabs(distance_m) <= kShortLineReach_m)) {
     return std::nullopt;
@@ -142,12 +146,29 @@ std::optional<DirectSolution> solveShortDirect(double latitude_deg, double longi
       !(std::fabs(longitude12_deg) <= kShortLineLongitudeSpan_deg)) {
     return std::nullopt;
   }
+  DirectSolution solution{latitude2_deg, longitude_deg + longitude12_deg,
+                          std::numeric_limits<double>::quiet_NaN()};
+  if (!withAzimuth) return solution;
   const double normalHeight = height * kPolarScale;
   const double normalSize = std::sqrt(radial * radial + normalHeight * normalHeight);
   const Frame frame =
       frameAt(normalHeight / normalSize, radial / normalSize, moved.y / radial, x / radial);
-  return DirectSolution{latitude2_deg, longitude_deg + longitude12_deg,
-                        azimuthIn(frame, end.tangent)};
+  solution.azimuth_deg = azimuthIn(frame, end.tangent);
+  return solution;
+}
+
+}  // namespace
+
+std::optional<DirectSolution> solveShortDirect(double latitude_deg, double longitude_deg,
+                                               double azimuth_deg, double distance_m) {
+  return shortDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m, true);
+}
+
+std::optional<Position> solveShortDirectPosition(double latitude_deg, double longitude_deg,
+                                                 double azimuth_deg, double distance_m) {
+  const auto solution = shortDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m, false);
+  if (!solution) return std::nullopt;
+  return Position{solution->latitude_deg, solution->longitude_deg};
 }
 
 std::optional<InverseSolution> solveShortInverse(double latitude1_deg, double longitude1_deg,

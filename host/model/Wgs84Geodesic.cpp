@@ -20,6 +20,21 @@ DirectSolution solveDirect(double latitude_deg, double longitude_deg, double azi
   return solution;
 }
 
+Position solveDirectPosition(double latitude_deg, double longitude_deg, double azimuth_deg,
+                             double distance_m) {
+  if (const auto shortLine =
+          solveShortDirectPosition(latitude_deg, longitude_deg, azimuth_deg, distance_m))
+    return *shortLine;
+  using GeographicLib::Geodesic;
+  Position position;
+  double unused = 0.0;
+  Geodesic::WGS84().GenDirect(latitude_deg, longitude_deg, azimuth_deg, false, distance_m,
+                              Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::LONG_UNROLL,
+                              position.latitude_deg, position.longitude_deg, unused, unused, unused,
+                              unused, unused, unused);
+  return position;
+}
+
 InverseSolution solveInverse(double latitude1_deg, double longitude1_deg, double latitude2_deg,
                              double longitude2_deg) {
   if (const auto shortLine =

@@ -111,6 +111,11 @@ TEST(Wgs84GeodesicTest, DirectAgreesWithGeographicLibInEveryBand) {
       ASSERT_NEAR(ours.longitude_deg, reference.longitude_deg, 1e-9) << p.describe();
       ASSERT_LT(azimuthGap_deg(ours.azimuth_deg, reference.azimuth_deg), kAzimuthTolerance_deg)
           << p.describe();
+      // The position alone is the same point, to the bit.
+      const geodesic::Position position = geodesic::solveDirectPosition(
+          p.latitude_deg, p.longitude_deg, p.azimuth_deg, p.distance_m);
+      ASSERT_EQ(position.latitude_deg, ours.latitude_deg) << p.describe();
+      ASSERT_EQ(position.longitude_deg, ours.longitude_deg) << p.describe();
     }
   }
 }
@@ -242,6 +247,11 @@ void expectSwitch(const SwitchRow& row, bool direct) {
                         row.longitude2OrDistance);
     EXPECT_TRUE(sameOrBothNaN(ours.latitude_deg, reference.latitude_deg)) << row.name;
     EXPECT_TRUE(sameOrBothNaN(ours.longitude_deg, reference.longitude_deg)) << row.name;
+    const geodesic::Position position =
+        geodesic::solveDirectPosition(row.latitude1_deg, row.longitude1_deg,
+                                      row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
+    EXPECT_TRUE(sameOrBothNaN(position.latitude_deg, reference.latitude_deg)) << row.name;
+    EXPECT_TRUE(sameOrBothNaN(position.longitude_deg, reference.longitude_deg)) << row.name;
     return;
   }
   const auto shortLine = geodesic::solveShortInverse(

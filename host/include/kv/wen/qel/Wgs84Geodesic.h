@@ -34,6 +34,11 @@ struct DirectSolution {
   double azimuth_deg = 0.0;  // forward azimuth at the point reached
 };
 
+struct Position {
+  double latitude_deg = 0.0;
+  double longitude_deg = 0.0;
+};
+
 struct InverseSolution {
   double distance_m = 0.0;
   double departure_deg = 0.0;  // forward azimuth at the first point
@@ -45,6 +50,10 @@ struct InverseSolution {
 KV_QEL_API DirectSolution solveDirect(double latitude_deg, double longitude_deg, double azimuth_deg,
                                       double distance_m);
 
+// The point alone, as solveDirect gives it, without the azimuth there (a fifth of the cost).
+KV_QEL_API Position solveDirectPosition(double latitude_deg, double longitude_deg,
+                                        double azimuth_deg, double distance_m);
+
 // The geodesic between two points.
 KV_QEL_API InverseSolution solveInverse(double latitude1_deg, double longitude1_deg,
                                         double latitude2_deg, double longitude2_deg);
@@ -52,6 +61,9 @@ KV_QEL_API InverseSolution solveInverse(double latitude1_deg, double longitude1_
 // The short-line method alone: empty where the rule above sends the problem to GeographicLib.
 KV_QEL_API std::optional<DirectSolution> solveShortDirect(double latitude_deg, double longitude_deg,
                                                           double azimuth_deg, double distance_m);
+KV_QEL_API std::optional<Position> solveShortDirectPosition(double latitude_deg,
+                                                            double longitude_deg,
+                                                            double azimuth_deg, double distance_m);
 KV_QEL_API std::optional<InverseSolution> solveShortInverse(double latitude1_deg,
                                                             double longitude1_deg,
                                                             double latitude2_deg,
