@@ -136,6 +136,29 @@ void measure(benchmark::State& state, int passes) {
   state.counters["vs_pair"] = perStripeVertex_s / perPair_s;
 }
 
+// The eight passes with and without needCheck in each iteration (the checked ones are the
+// benchmark's time): check_vs_build is what the check adds, as a share of the unchecked build.
+void BM_EightStripeRibbonChecked(benchmark::State& state) {
+  const std::vector<Coordinate> line = road(static_cast<int>(state.range(0)));
+  double unchecked_s = 0.0;
+  double checked_s = 0.0;
+  for (auto _ : state) {
+    for (const bool checked : {false, true}) {
+      const auto start = std::chrono::steady_clock::now();
+      RibbonTracker tracker;
+      if (checked) tracker.needCheck() = 1;
+      Target target = targetOf(line);
+      runPasses(tracker, target, kStripeCount);
+      benchmark::DoNotOptimize(tracker.result().features().size());
+      const double elapsed_s =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (checked ? checked_s : unchecked_s) += elapsed_s;
+      if (checked) state.SetIterationTime(elapsed_s);
+    }
+  }
+  state.counters["check_vs_build"] = (checked_s - unchecked_s) / unchecked_s;
+}
+
 // A whole ribbon: eight passes of one tracker over one target, as the planner runs them.
 void BM_EightStripeRibbon(benchmark::State& state) { measure(state, kStripeCount); }
 
@@ -143,6 +166,11 @@ void BM_EightStripeRibbon(benchmark::State& state) { measure(state, kStripeCount
 void BM_SingleStripe(benchmark::State& state) { measure(state, 1); }
 
 BENCHMARK(BM_EightStripeRibbon)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightStripeRibbonChecked)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
     ->UseManualTime()

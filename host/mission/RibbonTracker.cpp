@@ -27,15 +27,21 @@ constexpr std::size_t kLineFeature = 0;
 constexpr std::size_t kOutlineFeature = 1;
 constexpr std::size_t kStripeFeature = 2;
 
-// The target line last prepared, with its legs solved and (once a stripe needs it) its index.
+// The target line last prepared, with its legs solved and (once a stripe needs them) its index
+// and the frames its checks measure in.
 struct PreparedLine : BuilderPassState {
   explicit PreparedLine(const std::vector<Coordinate>& vertices) : line(vertices) {}
   const stripe::StripeLineIndex& index() {
     if (!lineIndex) lineIndex.emplace(line);
     return *lineIndex;
   }
+  const stripe::LegFrames& frames() {
+    if (!legFrames) legFrames.emplace(line);
+    return *legFrames;
+  }
   stripe::StripeLine line;
   std::optional<stripe::StripeLineIndex> lineIndex;
+  std::optional<stripe::LegFrames> legFrames;
 };
 
 PreparedLine& preparedLine(std::shared_ptr<BuilderPassState>& state,
@@ -132,7 +138,7 @@ void RibbonTracker::rebuild(Target& target, ProgressFunc progress) {
   const std::vector<Coordinate>& vertices = target.shape().vertices();
   PreparedLine& prepared = preparedLine(passState(), vertices);
   stripe::Stripe built = stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m);
-  if (isChecked) stripe::checkStripe(prepared.line, built.corners, offset_m);
+  if (isChecked) stripe::checkStripe(prepared.line, prepared.frames(), built.corners, offset_m);
 
   if (isReversed) std::reverse(built.points.begin(), built.points.end());
   addStripe(mutableResult(), target, std::move(built.points), offset_m, isReversed, props());

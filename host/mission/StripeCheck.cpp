@@ -1,5 +1,6 @@
 #include "StripeCheck.h"
 
+#include <GeographicLib/Constants.hpp>
 #include <kv/wen/qel/DegreeTrig.h>
 
 #include <cmath>
@@ -9,6 +10,41 @@
 
 namespace kv::wen::msn::stripe {
 namespace {
+
+Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The frame at `vertex` of a geodesic leaving it (or arriving) with `azimuth_deg`: the left unit
+// vector -cos(azimuth) east + sin(azimuth) north, normal to the surface normal and the direction.
+LegFrames::Frame frameAt(const LatLon& vertex, double azimuth_deg) {
+  double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0, sinAz = 0.0, cosAz = 0.0;
+  qel::sinCosDegrees(vertex.latitude_deg, sinLat, cosLat);
+  qel::sinCosDegrees(vertex.longitude_deg, sinLon, cosLon);
+  qel::sinCosDegrees(azimuth_deg, sinAz, cosAz);
+  const Ecef east{-sinLon, cosLon, 0.0};
+  const Ecef north{-sinLat * cosLon, -sinLat * sinLon, cosLat};
+  return {ecefOf(vertex),
+          {-cosAz * east.x + sinAz * north.x, -cosAz * east.y + sinAz * north.y,
+           -cosAz * east.z + sinAz * north.z}};
+}
+
+// The quick signed distance of `point` from the geodesic of `leg` whose foot lies `along_m`
+// from the leg's start, or false when the point lies beyond the quick measure's reach. The
+// distance d from the plane is R sin(s / R) for a geodesic distance s on a sphere of radius R;
+// its cubic term is restored with the Gaussian radius.
+bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int leg,
+                            double along_m, const Ecef& point, double latitude_deg,
+                            double& distance_m) {
+  const double length_m = line.leg(leg).length_m;
+  const bool nearStart = along_m <= length_m / 2.0;
+  const double reach_m = nearStart ? along_m : length_m - along_m;
+  if (!(std::fabs(reach_m) <= kQuickReach_m) || !(std::fabs(latitude_deg) <= 85.0)) return false;
+  const LegFrames::Frame& frame = nearStart ? frames.start(leg) : frames.end(leg);
+  const double d_m = dot(minus(point, frame.origin), frame.left);
+  const double radius_m = gaussianRadius_m(latitude_deg);
+  distance_m = d_m + d_m * d_m * d_m / (6.0 * radius_m * radius_m);
+  return true;
+}
 
 // Distance from `point` to the geodesic of `leg` near the foot `along_m`, and on which side:
 // positive to the left.
@@ -48,27 +84,70 @@ void checkDistance(const std::string& what, int vertex, double measured_m, doubl
   }
 }
 
+// Whether the quick measure settles that `measured_m` is within the tolerance of `expected_m`.
+bool quicklyWithin(double measured_m, double expected_m, double offset_m) {
+  return std::fabs(measured_m - expected_m) <= stripeTolerance_m(offset_m) - kQuickMargin_m;
+}
+
+// A point that should lie `offset_m` from `leg`, its foot `along_m` from the leg's start.
+void checkFromLeg(const StripeLine& line, const LegFrames& frames, int leg, double along_m,
+                  const LatLon& point, const Ecef& pointEcef, int vertex, double offset_m) {
+  double quick_m = 0.0;
+  const bool quick =
+      std::fabs(offset_m) <= kQuickOffset_m &&
+      quickDistanceFromLeg_m(line, frames, leg, along_m, pointEcef, point.latitude_deg, quick_m);
+  if (quick && quicklyWithin(quick_m, offset_m, offset_m)) return;
+  checkDistance(legName(line, leg), vertex, signedDistanceFromLeg_m(line, leg, along_m, point),
+                offset_m, offset_m);
+}
+
 // A mitred or squared-off point lies |offset| from each of its legs, on the offset's side.
-void checkOnOffsetCurves(const StripeLine& line, const Corner& corner, double offset_m) {
+void checkOnOffsetCurves(const StripeLine& line, const LegFrames& frames, const Corner& corner,
+                         double offset_m) {
+  const Ecef arrival = ecefOf(corner.arrival);
   if (corner.legIn >= 0) {
-    checkDistance(legName(line, corner.legIn), corner.vertex,
-                  signedDistanceFromLeg_m(line, corner.legIn, corner.alongIn_m, corner.arrival),
-                  offset_m, offset_m);
+    checkFromLeg(line, frames, corner.legIn, corner.alongIn_m, corner.arrival, arrival,
+                 corner.vertex, offset_m);
   }
   if (corner.legOut >= 0) {
-    checkDistance(legName(line, corner.legOut), corner.vertex,
-                  signedDistanceFromLeg_m(line, corner.legOut, corner.alongOut_m, corner.departure),
-                  offset_m, offset_m);
+    const bool stepped = corner.departure.latitude_deg != corner.arrival.latitude_deg ||
+                         corner.departure.longitude_deg != corner.arrival.longitude_deg;
+    checkFromLeg(line, frames, corner.legOut, corner.alongOut_m, corner.departure,
+                 stepped ? ecefOf(corner.departure) : arrival, corner.vertex, offset_m);
   }
 }
 
 // A clipped point lies kMitreLimit * |offset| from its apex and, unless pulled in, as far from
 // one leg as from the other.
-void checkClipped(const StripeLine& line, const Corner& corner, double offset_m) {
-  const double apart_m = inverse(corner.apex, corner.arrival).distance_m;
-  checkDistance("its corner's apex", corner.vertex, apart_m, kMitreLimit * std::fabs(offset_m),
-                offset_m);
+void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner& corner,
+                  double offset_m) {
+  const double expectedApart_m = kMitreLimit * std::fabs(offset_m);
+  const Ecef point = ecefOf(corner.arrival);
+  bool settled = false;
+  if (std::fabs(offset_m) <= kQuickOffset_m) {
+    // The chord, lengthened to the arc on the sphere of the Gaussian radius.
+    const Ecef chord = minus(point, ecefOf(corner.apex));
+    const double chord_m = std::sqrt(dot(chord, chord));
+    const double radius_m = gaussianRadius_m(corner.apex.latitude_deg);
+    const double apart_m = chord_m + chord_m * chord_m * chord_m / (24.0 * radius_m * radius_m);
+    settled = quicklyWithin(apart_m, expectedApart_m, offset_m);
+  }
+  if (!settled) {
+    const double apart_m = inverse(corner.apex, corner.arrival).distance_m;
+    checkDistance("its corner's apex", corner.vertex, apart_m, expectedApart_m, offset_m);
+  }
   if (corner.pulledIn || corner.legIn < 0 || corner.legOut < 0) return;
+  double quickIn_m = 0.0;
+  double quickOut_m = 0.0;
+  const double latitude_deg = corner.arrival.latitude_deg;
+  if (std::fabs(offset_m) <= kQuickOffset_m &&
+      quickDistanceFromLeg_m(line, frames, corner.legIn, corner.alongIn_m, point, latitude_deg,
+                             quickIn_m) &&
+      quickDistanceFromLeg_m(line, frames, corner.legOut, corner.alongOut_m, point, latitude_deg,
+                             quickOut_m) &&
+      std::fabs(quickOut_m - quickIn_m) <= stripeTolerance_m(offset_m) - 2.0 * kQuickMargin_m) {
+    return;
+  }
   const double fromIn_m =
       signedDistanceFromLeg_m(line, corner.legIn, corner.alongIn_m, corner.arrival);
   const double fromOut_m =
@@ -80,12 +159,34 @@ void checkClipped(const StripeLine& line, const Corner& corner, double offset_m)
 
 double stripeTolerance_m(double offset_m) { return 0.01 + 1e-6 * std::fabs(offset_m); }
 
-void checkStripe(const StripeLine& line, const std::vector<Corner>& corners, double offset_m) {
+Ecef ecefOf(const LatLon& point) {
+  const double a = GeographicLib::Constants::WGS84_a();
+  const double f = GeographicLib::Constants::WGS84_f();
+  const double e2 = f * (2.0 - f);
+  double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0;
+  qel::sinCosDegrees(point.latitude_deg, sinLat, cosLat);
+  qel::sinCosDegrees(point.longitude_deg, sinLon, cosLon);
+  const double primeVertical_m = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
+  return {primeVertical_m * cosLat * cosLon, primeVertical_m * cosLat * sinLon,
+          primeVertical_m * (1.0 - e2) * sinLat};
+}
+
+LegFrames::LegFrames(const StripeLine& line) {
+  starts_.reserve(line.legs().size());
+  ends_.reserve(line.legs().size());
+  for (const Leg& leg : line.legs()) {
+    starts_.push_back(frameAt(line.position(leg.fromVertex), leg.startAzimuth_deg));
+    ends_.push_back(frameAt(line.position(leg.toVertex), leg.endAzimuth_deg));
+  }
+}
+
+void checkStripe(const StripeLine& line, const LegFrames& frames,
+                 const std::vector<Corner>& corners, double offset_m) {
   for (const Corner& corner : corners) {
     if (corner.clipped) {
-      checkClipped(line, corner, offset_m);
+      checkClipped(line, frames, corner, offset_m);
     } else {
-      checkOnOffsetCurves(line, corner, offset_m);
+      checkOnOffsetCurves(line, frames, corner, offset_m);
     }
   }
 }

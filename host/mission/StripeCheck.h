@@ -1,8 +1,16 @@
 // The check that needCheck asks for, within stripeTolerance_m: every stripe point made at a
 // corner lies |offset| from the geodesic of each leg it belongs to, except a clipped one, which
-// lies kMitreLimit * |offset| from its apex and as far from one leg as from the other. Measured
-// afresh: the foot on the leg is placed with a direct solution and the across-track distance
-// taken with an inverse one.
+// lies kMitreLimit * |offset| from its apex and as far from one leg as from the other.
+//
+// Each distance is first measured in the plane that holds the leg's geodesic at its nearer end
+// (the surface normal and the leg's direction there, made once per line in LegFrames): the
+// point's distance from that plane, in Earth-centred coordinates, is its distance from the
+// geodesic to well under a millimetre while the offset is at most kQuickOffset_m and the foot
+// within kQuickReach_m of the leg's end. A distance found within the tolerance by more than
+// kQuickMargin_m passes; any other (and every distance beyond those reaches) is measured afresh
+// with geodesic solutions (a direct one for the foot, an inverse one across) and judged on that,
+// so the check passes and fails exactly as the geodesic measurement does, at a small part of its
+// cost.
 #pragma once
 
 #include "StripeCorners.h"
@@ -12,10 +20,39 @@
 
 namespace kv::wen::msn::stripe {
 
+constexpr double kQuickOffset_m = 5000.0;
+constexpr double kQuickReach_m = 10000.0;
+constexpr double kQuickMargin_m = 0.002;
+
 // The accuracy the builder promises: 1 cm plus one part in a million of the offset.
 double stripeTolerance_m(double offset_m);
 
+// Earth-centred, Earth-fixed coordinates of a point on the WGS84 ellipsoid, in metres.
+struct Ecef {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+Ecef ecefOf(const LatLon& point);
+
+// At each end of every leg: the end's position and the unit normal, pointing left, of the plane
+// that holds the leg's geodesic there.
+class LegFrames {
+ public:
+  explicit LegFrames(const StripeLine& line);
+
+  struct Frame {
+    Ecef origin;
+    Ecef left;
+  };
+  const Frame& start(int leg) const { return starts_[static_cast<std::size_t>(leg)]; }
+  const Frame& end(int leg) const { return ends_[static_cast<std::size_t>(leg)]; }
+
+ private:
+  std::vector<Frame> starts_;
+  std::vector<Frame> ends_;
+};
+
 // Throws std::runtime_error naming the target vertex and the leg (or apex) when a point is off.
-void checkStripe(const StripeLine& line, const std::vector<Corner>& corners, double offset_m);
+void checkStripe(const StripeLine& line, const LegFrames& frames,
+                 const std::vector<Corner>& corners, double offset_m);
 
 }  // namespace kv::wen::msn::stripe
