@@ -11,6 +11,10 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
+// The radius for the small cubic terms of the quick measures (at most half a millimetre at 5 km):
+// the Earth's mean radius, within half a percent of the radius of curvature anywhere.
+constexpr double kMeanRadius_m = 6371008.8;
+
 Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -31,7 +35,7 @@ LegFrames::Frame frameAt(const LatLon& vertex, double azimuth_deg) {
 // The quick signed distance of `point` from the geodesic of `leg` whose foot lies `along_m`
 // from the leg's start, or false when the point lies beyond the quick measure's reach. The
 // distance d from the plane is R sin(s / R) for a geodesic distance s on a sphere of radius R;
-// its cubic term is restored with the Gaussian radius.
+// its cubic term is restored.
 bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int leg,
                             double along_m, const Ecef& point, double latitude_deg,
                             double& distance_m) {
@@ -41,8 +45,7 @@ bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int
   if (!(std::fabs(reach_m) <= kQuickReach_m) || !(std::fabs(latitude_deg) <= 85.0)) return false;
   const LegFrames::Frame& frame = nearStart ? frames.start(leg) : frames.end(leg);
   const double d_m = dot(minus(point, frame.origin), frame.left);
-  const double radius_m = gaussianRadius_m(latitude_deg);
-  distance_m = d_m + d_m * d_m * d_m / (6.0 * radius_m * radius_m);
+  distance_m = d_m + d_m * d_m * d_m / (6.0 * kMeanRadius_m * kMeanRadius_m);
   return true;
 }
 
@@ -125,11 +128,11 @@ void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner&
   const Ecef point = ecefOf(corner.arrival);
   bool settled = false;
   if (std::fabs(offset_m) <= kQuickOffset_m) {
-    // The chord, lengthened to the arc on the sphere of the Gaussian radius.
+    // The chord, lengthened to the arc.
     const Ecef chord = minus(point, ecefOf(corner.apex));
     const double chord_m = std::sqrt(dot(chord, chord));
-    const double radius_m = gaussianRadius_m(corner.apex.latitude_deg);
-    const double apart_m = chord_m + chord_m * chord_m * chord_m / (24.0 * radius_m * radius_m);
+    const double apart_m =
+        chord_m + chord_m * chord_m * chord_m / (24.0 * kMeanRadius_m * kMeanRadius_m);
     settled = quicklyWithin(apart_m, expectedApart_m, offset_m);
   }
   if (!settled) {
