@@ -13,7 +13,7 @@ namespace {
 
 // The radius for the small cubic terms of the quick measures (at most half a millimetre at 5 km):
 // the Earth's mean radius, within half a percent of the radius of curvature anywhere.
-constexpr double kMeanRadius_m = 6371008.8;
+constexpr double kCubicTermRadius_m = 6371008.8;
 
 Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -45,7 +45,7 @@ bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int
   if (!(std::fabs(reach_m) <= kQuickReach_m) || !(std::fabs(latitude_deg) <= 85.0)) return false;
   const LegFrames::Frame& frame = nearStart ? frames.start(leg) : frames.end(leg);
   const double d_m = dot(minus(point, frame.origin), frame.left);
-  distance_m = d_m + d_m * d_m * d_m / (6.0 * kMeanRadius_m * kMeanRadius_m);
+  distance_m = d_m + d_m * d_m * d_m / (6.0 * kCubicTermRadius_m * kCubicTermRadius_m);
   return true;
 }
 
@@ -132,7 +132,7 @@ void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner&
     const Ecef chord = minus(point, ecefOf(corner.apex));
     const double chord_m = std::sqrt(dot(chord, chord));
     const double apart_m =
-        chord_m + chord_m * chord_m * chord_m / (24.0 * kMeanRadius_m * kMeanRadius_m);
+        chord_m + chord_m * chord_m * chord_m / (24.0 * kCubicTermRadius_m * kCubicTermRadius_m);
     settled = quicklyWithin(apart_m, expectedApart_m, offset_m);
   }
   if (!settled) {

@@ -5,6 +5,7 @@
 
 #include "StripeGeodesy.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,8 @@ class ArcGrid {
 
   void insert(int id, const Vec3& a, const Vec3& b);
   // Calls visit(id) for every arc listed in a cell that the widened box of a-b meets; an arc
-  // may come more than once.
+  // may come more than once. An arc longer than a cell is looked up piece by piece, so that the
+  // cells visited grow with its length, not with the volume of its box.
   template <typename Visit>
   void forEachNear(const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) const;
 
@@ -66,6 +68,11 @@ class ArcGrid {
   };
 
   Box boxOf(const Vec3& a, const Vec3& b, double margin_m) const;
+  // Calls onBox(box) for the widened box of each piece of a-b no longer than a cell.
+  template <typename OnBox>
+  void forEachPieceBox(const Vec3& a, const Vec3& b, double margin_m, OnBox&& onBox) const;
+  template <typename Visit>
+  void forEachInBox(const Box& box, Visit& visit) const;
   static std::uint32_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
   std::size_t slotFor(std::uint32_t key) const;
   void grow();
@@ -78,7 +85,35 @@ class ArcGrid {
 
 template <typename Visit>
 void ArcGrid::forEachNear(const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) const {
-  const Box box = boxOf(a, b, margin_m);
+  forEachPieceBox(a, b, margin_m, [&](const Box& box) { forEachInBox(box, visit); });
+}
+
+template <typename OnBox>
+void ArcGrid::forEachPieceBox(const Vec3& a, const Vec3& b, double margin_m, OnBox&& onBox) const {
+  const Vec3 chord{b.x - a.x, b.y - a.y, b.z - a.z};
+  const double pieces =
+      std::ceil(std::sqrt(chord.x * chord.x + chord.y * chord.y + chord.z * chord.z) / cellSize_);
+  if (!(pieces > 1.0)) {
+    onBox(boxOf(a, b, margin_m));
+    return;
+  }
+  // The pieces' ends lie on the arc: points of the chord, scaled back onto the unit sphere.
+  const auto onArc = [&](double t) {
+    const Vec3 p{a.x + t * chord.x, a.y + t * chord.y, a.z + t * chord.z};
+    const double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    return Vec3{p.x / length, p.y / length, p.z / length};
+  };
+  const int count = static_cast<int>(pieces);
+  Vec3 from = a;
+  for (int piece = 1; piece <= count; ++piece) {
+    const Vec3 to = piece == count ? b : onArc(piece / pieces);
+    onBox(boxOf(from, to, margin_m));
+    from = to;
+  }
+}
+
+template <typename Visit>
+void ArcGrid::forEachInBox(const Box& box, Visit& visit) const {
   for (std::int64_t i = box.low[0]; i <= box.high[0]; ++i) {
     for (std::int64_t j = box.low[1]; j <= box.high[1]; ++j) {
       for (std::int64_t k = box.low[2]; k <= box.high[2]; ++k) {
