@@ -48,6 +48,10 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
                                       line.featureId, feederPoints);
       result.route->simplification = simplification;
+      if (const auto footprint = settings.footprint()) {
+        result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
+        result.route->coverage = lineCoverage(result.route->targetLine, result.route->swaths);
+      }
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;
       result.message = error.what();

@@ -33,7 +33,8 @@ struct FeatureResult {
 
 // Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or
 // the plug-in, or an empty route make the result planningFailed with the plug-in's message.
-// The planned route is then entered as `entry` asks (RouteEntry.h). The console trace is caught
+// The planned route is then entered as `entry` asks (RouteEntry.h), and with payload.fov gets
+// its swaths and the target line's coverage (Swaths.h, Coverage.h). The console trace is caught
 // only while a ConsoleCapture lives.
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                           const TargetLine& line, const RouteEntry& entry = {});

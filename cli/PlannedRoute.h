@@ -2,6 +2,7 @@
 // each waypoint classified, its stripe found and its altitude for autopilots worked out.
 #pragma once
 
+#include "Coverage.h"
 #include "MissionItem.h"
 #include "Settings.h"
 
@@ -93,7 +94,9 @@ struct PlannedRoute {
   MissionPayload payload;
   PreparedMission mission;  // empty until prepareMission
   TargetSimplification simplification;
-  std::vector<std::string> warnings;  // things to check before flying, one sentence each
+  std::vector<std::string> warnings;     // things to check before flying, one sentence each
+  std::vector<Swath> swaths;             // what the payload images; none without payload.fov
+  std::optional<LineCoverage> coverage;  // of the target line by the swaths, with payload.fov
 };
 
 // Copies the host's planned route. A relative route (no following ran) flies every point at the

@@ -52,6 +52,7 @@ RouteSummary summarize(const PlannedRoute& route) {
     previous = &point;
   }
   summary.simplification = route.simplification;
+  summary.coverage = route.coverage;
   summary.missionItems = route.mission.heldItems;
   summary.maxMissionItems = route.mission.maxItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
@@ -65,6 +66,26 @@ RouteSummary summarize(const PlannedRoute& route) {
   const double speed = route.vehicle.cruiseSpeed_mps;
   summary.flightTime_s = speed > 0.0 ? summary.length_m / speed : 0.0;
   return summary;
+}
+
+std::string formatShare(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", std::floor(share * 1000.0 + 1e-9) / 10.0);
+  return text;
+}
+
+std::string formatGaps(const std::vector<CoverageGap>& gaps, std::size_t listed) {
+  std::string text;
+  const std::size_t shown = std::min(gaps.size(), listed);
+  for (std::size_t i = 0; i < shown; ++i) {
+    char gap[96];
+    std::snprintf(gap, sizeof gap, "km %.2f to km %.2f", gaps[i].from_m / 1000.0,
+                  gaps[i].to_m / 1000.0);
+    if (i > 0) text += i + 1 == shown && gaps.size() == shown ? " and " : ", ";
+    text += gap;
+  }
+  if (gaps.size() > shown) text += " and " + std::to_string(gaps.size() - shown) + " more";
+  return text;
 }
 
 std::string formatDuration(double seconds) {
@@ -121,6 +142,21 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
         << summary.maxMissionItems << ")";
     if (summary.missionParts > 1) out << ", in " << summary.missionParts << " parts";
     out << "\n";
+  }
+  if (summary.coverage) {
+    const LineCoverage& coverage = *summary.coverage;
+    out << "  coverage:        " << formatShare(coverage.coveredShare())
+        << " of the target line imaged, " << formatShare(coverage.overlappedShare())
+        << " by two or more stripes\n";
+    if (coverage.gaps.empty()) {
+      out << "  gaps:            none\n";
+    } else {
+      out << "  gaps:            " << coverage.gaps.size() << " ("
+          << formatDistance(coverage.length_m - coverage.covered_m)
+          << " not imaged): " << formatGaps(coverage.gaps) << "\n";
+    }
+  } else {
+    out << "  coverage:        not measured: payload.fov (the beam width) is not set\n";
   }
   if (summary.targetHeightsUnused) {
     out << "  note: the target line's heights are not used: the route flies target.relativeHeight "

@@ -3,7 +3,9 @@
 
 #include "PlannedRoute.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ribbon::cli {
 
@@ -26,12 +28,19 @@ struct RouteSummary {
   int maxMissionItems = 0;  // the vehicle's limit
   int missionParts = 0;     // files each mission output is written in
   TargetSimplification simplification;
+  std::optional<LineCoverage> coverage;  // of the target line, when the payload's beam is known
 };
 
 RouteSummary summarize(const PlannedRoute& route);
 
 // A few lines for a person; `title` heads them (for example the feature id).
 std::string formatSummary(const RouteSummary& summary, const std::string& title);
+
+// "96.4%": a share as a percentage, rounded down to a tenth so that only a full share reads 100.
+std::string formatShare(double share);
+// "km 12.35 to km 12.92, km 40.10 to km 41.00 and 3 more": the first `listed` gaps, the rest
+// counted.
+std::string formatGaps(const std::vector<CoverageGap>& gaps, std::size_t listed = 10);
 
 // "1 h 02 min", "12 min 05 s", "45 s".
 std::string formatDuration(double seconds);

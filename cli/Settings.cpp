@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace ribbon::cli {
 namespace {
@@ -128,6 +129,13 @@ const std::vector<KeySpec>& schema() {
        .destination = Destination::payload,
        .min = -180.0,
        .max = 180.0},
+      {.section = "payload",
+       .key = "maxRange",
+       .kind = Kind::real,
+       .destination = Destination::payload,
+       .min = 0.0,
+       .max = kMaxDistance_m,
+       .minExclusive = true},
       {.section = "payload",
        .key = "trigger",
        .kind = Kind::choice,
@@ -680,6 +688,16 @@ void checkTogether(const Settings& settings, const Origins& origins) {
                        formatNumber(kMaxStripeOffset_m) + " m a ribbon can be built for");
     }
   }
+  // The payload's beam must meet the ground somewhere, and end somewhere, to have a swath.
+  if (settings.find("payload.fov") != nullptr) {
+    try {
+      settings.footprint();
+    } catch (const std::invalid_argument& error) {
+      const std::string key =
+          origins.isOverride("payload.frameYRotation") ? "payload.frameYRotation" : "payload.fov";
+      throw InputError(origins.of(key) + ": payload: " + error.what());
+    }
+  }
   const auto switchedOn = [&](const char* key) {
     const Settings::Value* value = settings.find(key);
     return value != nullptr && std::get<std::int64_t>(*value) != 0;
@@ -856,6 +874,18 @@ double Settings::triggerDistance_m() const {
 double Settings::simplify_m() const {
   const Value* value = find("target.simplify");
   return value != nullptr ? std::get<double>(*value) : 0.0;
+}
+
+std::optional<kv::wen::msn::SensorFootprint> Settings::footprint() const {
+  if (find("payload.fov") == nullptr) return std::nullopt;
+  const auto number = [this](const char* key, double absent) {
+    const Value* value = find(key);
+    return value != nullptr ? std::get<double>(*value) : absent;
+  };
+  return kv::wen::msn::SensorFootprint(
+      number("payload.frameXRotation", 0.0), number("payload.frameYRotation", 0.0),
+      number("payload.fov", 0.0),
+      number("payload.maxRange", std::numeric_limits<double>::quiet_NaN()));
 }
 
 std::optional<kv::wen::qel::Coordinate> Settings::homePosition() const {

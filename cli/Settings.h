@@ -6,7 +6,8 @@
 // vehicle.firmware ("px4" or "ardupilot"), vehicle.maxMissionItems, payload.trigger ("none",
 // "distance" or "capture") and payload.triggerDistance choose how ground-control missions are
 // written; target.simplify generalises the target line before planning. A trigger other than
-// "none" needs payload.triggerDistance.
+// "none" needs payload.triggerDistance. With payload.fov, the beam must meet the ground and have
+// a far edge (payload.maxRange where an edge reaches the horizon).
 //
 // Loading checks everything before any planning: malformed JSON (with line and column), unknown
 // sections and keys, wrong types, out-of-range values and missing required keys are InputError
@@ -15,6 +16,7 @@
 // name a raster GDAL opens.
 #pragma once
 
+#include "kv/wen/msn/SensorFootprint.h"
 #include "kv/wen/qel/Coordinate.h"
 
 #include <cstdint>
@@ -75,6 +77,10 @@ class Settings {
   PayloadTrigger trigger() const;
   double triggerDistance_m() const;  // payload.triggerDistance, 0 when not given
   double simplify_m() const;         // target.simplify, 0 (do not simplify) when not given
+  // What the payload images (SensorFootprint.h), from payload.frameXRotation,
+  // payload.frameYRotation, payload.fov and payload.maxRange; none without payload.fov. Loading
+  // refuses a beam that gives no swath, so this does not throw after load.
+  std::optional<kv::wen::msn::SensorFootprint> footprint() const;
   // plan.homePosition as x longitude, y latitude, z height (NaN when not given).
   std::optional<kv::wen::qel::Coordinate> homePosition() const;
   // The number of stripes planned: the entries of planner.signOffsetList, else stripeCount.

@@ -33,6 +33,16 @@ std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summ
                                 {"verticesAfter", summary.simplification.verticesAfter},
                                 {"largestDeviation_m", summary.simplification.largestDeviation_m}};
   }
+  if (summary.coverage) {
+    json gaps = json::array();
+    for (const CoverageGap& gap : summary.coverage->gaps) gaps.push_back({gap.from_m, gap.to_m});
+    object["coverage"] = {{"length_m", summary.coverage->length_m},
+                          {"covered_m", summary.coverage->covered_m},
+                          {"coveredShare", summary.coverage->coveredShare()},
+                          {"overlapped_m", summary.coverage->overlapped_m},
+                          {"overlappedShare", summary.coverage->overlappedShare()},
+                          {"gaps", std::move(gaps)}};
+  }
   json written = json::array();
   for (const std::filesystem::path& file : files) written.push_back(file.string());
   object["files"] = std::move(written);

@@ -50,7 +50,8 @@ struct Options {
   std::string start = "first";
   bool feeder = false;
   bool dryRun = false;
-  std::string summaryJson;  // a path, "-" for stdout, empty for none
+  std::string summaryJson;                    // a path, "-" for stdout, empty for none
+  std::optional<double> minCoverage_percent;  // of the target line's length
 };
 
 RouteEntry routeEntry(const Options& options) {
@@ -129,8 +130,20 @@ struct RouteReport {
   std::string json;
 };
 
-// Prepares the route's mission, checks its flight time and writes its outputs (none in a dry
-// run).
+// PlanningError listing the gaps when the route images less of its target line than asked.
+void checkCoverage(const PlannedRoute& route, std::optional<double> minimum_percent) {
+  if (!minimum_percent || !route.coverage) return;
+  const LineCoverage& coverage = *route.coverage;
+  if (coverage.coveredShare() * 100.0 >= *minimum_percent) return;
+  std::ostringstream text;
+  text << "the route images " << formatShare(coverage.coveredShare())
+       << " of the target line, less than --min-coverage " << *minimum_percent << "%; "
+       << coverage.gaps.size() << " gaps: " << formatGaps(coverage.gaps) << "; nothing written";
+  throw PlanningError(text.str());
+}
+
+// Prepares the route's mission, checks its flight time and coverage and writes its outputs (none in
+// a dry run).
 RouteReport reportRoute(const Options& options, const Settings& settings,
                         const std::vector<OutputTarget>& outputs, PlannedRoute& route,
                         std::optional<GIntBig> featureId) {
@@ -138,6 +151,7 @@ RouteReport reportRoute(const Options& options, const Settings& settings,
   const std::string title = summaryTitle(options, route);
   const RouteSummary summary = summarize(route);
   checkFlightTime(settings, summary);
+  checkCoverage(route, options.minCoverage_percent);
   std::vector<std::filesystem::path> files;
   if (!options.dryRun) files = writeOutputs(route, outputs, featureId, title);
   return {formatSummary(summary, title), routeSummaryJson(route, summary, files)};
@@ -296,6 +310,11 @@ int run(const Options& options) {
                        " does not exist");
     }
   }
+  if (options.minCoverage_percent && !settings.footprint()) {
+    throw InputError(
+        "--min-coverage: needs payload.fov, payload.frameYRotation and payload.frameXRotation to "
+        "know what the payload images");
+  }
   if ((options.feeder || options.start == "nearest") && !settings.homePosition()) {
     throw InputError(std::string(options.feeder ? "--feeder" : "--start nearest") +
                      ": needs plan.homePosition, the take-off point");
@@ -372,6 +391,10 @@ int main(int argc, char** argv) {
                  "goes to stderr)");
   app.add_flag("--feeder", options.feeder,
                "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
+  app.add_option("--min-coverage", options.minCoverage_percent,
+                 "Fail (status 1, nothing written) when the payload's swaths image less than "
+                 "PERCENT of the target line's length; the gaps are listed")
+      ->check(CLI::Range(0.0, 100.0));
   double simplify_m = 0.0;
   CLI::Option* simplify = app.add_option(
       "--simplify", simplify_m,

@@ -11,5 +11,6 @@ qel::Property& Sensor::model() { return named("model"); }
 qel::Property& Sensor::fov() { return named("fov"); }
 qel::Property& Sensor::frameXRotation() { return named("frameXRotation"); }
 qel::Property& Sensor::frameYRotation() { return named("frameYRotation"); }
+qel::Property& Sensor::maxRange() { return named("maxRange"); }
 
 }  // namespace kv::wen::msn

@@ -129,5 +129,39 @@ TEST(Settings, HomePositionWithoutHeightHasNaN) {
   EXPECT_FALSE(parsed(minimal).homePosition().has_value());
 }
 
+TEST(Settings, ABeamWithoutAFarEdgeNeedsMaxRange) {
+  struct Row {
+    std::vector<std::string> overrides;
+    bool accepted;
+  };
+  const std::vector<Row> rows = {
+      {{}, true},  // no payload.fov: no swath to check
+      {{"payload.fov=20", "payload.frameYRotation=-30"}, true},
+      {{"payload.fov=20"}, false},  // looking at the horizon
+      {{"payload.fov=20", "payload.maxRange=20000"}, true},
+      {{"payload.fov=20", "payload.frameYRotation=30", "payload.maxRange=20000"}, false},
+      {{"payload.fov=20", "payload.frameYRotation=-30", "payload.maxRange=0"}, false},
+  };
+  for (const Row& row : rows) {
+    std::string name;
+    for (const std::string& override : row.overrides) name += override + " ";
+    try {
+      const Settings settings = parsed(minimal, row.overrides);
+      EXPECT_TRUE(row.accepted) << name;
+      EXPECT_EQ(settings.footprint().has_value(), !row.overrides.empty()) << name;
+    } catch (const InputError& error) {
+      EXPECT_FALSE(row.accepted) << name << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("payload"), std::string::npos) << error.what();
+    }
+  }
+  try {
+    parsed(minimal, {"payload.fov=20"});
+  } catch (const InputError& error) {
+    for (const char* key : {"frameYRotation", "fov", "maxRange"}) {
+      EXPECT_NE(std::string(error.what()).find(key), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ribbon::cli

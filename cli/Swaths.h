@@ -1,0 +1,36 @@
+// Swaths: the ground each stripe leg of a planned route images, by the payload's footprint
+// (kv/wen/msn/SensorFootprint.h). A stripe leg joins two consecutive waypoints of one stripe,
+// neither a point of a pre-turn loop; legs between stripes, loops and legs of no length image
+// nothing. The height above the ground at each end of a leg is target.relativeHeight (above the
+// take-off point or the target line), or for a route fitted to an elevation model the height
+// above the ground there.
+#pragma once
+
+#include "kv/wen/msn/SensorFootprint.h"
+#include "kv/wen/qel/Coordinate.h"
+
+#include <array>
+#include <vector>
+
+namespace ribbon::cli {
+
+using kv::wen::qel::Coordinate;
+struct PlannedRoute;
+
+struct Swath {
+  int stripe = -1;
+  Coordinate legStart;  // longitude, latitude of the leg's ends
+  Coordinate legEnd;
+  kv::wen::msn::CrossTrackBand atStart;  // the band imaged from each end
+  kv::wen::msn::CrossTrackBand atEnd;
+  // The outline: the band's start edge from the leg's start to its end, then its end edge back,
+  // each point square to the leg's geodesic at its end (longitude, latitude; not closed).
+  std::array<Coordinate, 4> corners;
+};
+
+// The swaths of `route`'s stripe legs, in flight order.
+std::vector<Swath> routeSwaths(const PlannedRoute& route,
+                               const kv::wen::msn::SensorFootprint& footprint,
+                               double relativeHeight_m);
+
+}  // namespace ribbon::cli

@@ -1,0 +1,125 @@
+// ribbon-plan end to end: what the payload images. The summary's coverage of both examples and
+// its agreement with the JSON summary, and --min-coverage refusing a plan that images too little.
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace ribbon::cli::test {
+namespace {
+
+using nlohmann::json;
+
+// The percentage on the summary's "coverage:" line, or NaN.
+double printedCoverage_percent(const std::string& summary) {
+  const std::size_t at = summary.find("  coverage:");
+  if (at == std::string::npos) return std::nan("");
+  std::istringstream line(summary.substr(at + 11));
+  double percent = std::nan("");
+  line >> percent;
+  return percent;
+}
+
+TEST(CoverageSummary, BothExamplesSayWhatTheyImageAndWhereTheGapsAre) {
+  struct Row {
+    const char* target;
+    const char* settings;
+    bool hasGaps;
+  };
+  const std::vector<Row> rows = {
+      {"drone-road.geojson", "small-drone.json", false},
+      {"sardinia-west-coast.geojson", "radar-aircraft.json", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.settings);
+    ScratchFolder folder;
+    const ToolResult run =
+        runRibbonPlan({example(row.target).string(), "-s", example(row.settings).string(),
+                       "--dry-run", "--summary-json", "summary.json"},
+                      folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json coverage = readJson(folder / "summary.json")["routes"][0]["coverage"];
+    ASSERT_TRUE(coverage.is_object()) << run.out;
+    const double share = coverage["coveredShare"].get<double>();
+    EXPECT_NEAR(printedCoverage_percent(run.out), std::floor(share * 1000.0) / 10.0, 1e-9)
+        << run.out;
+    EXPECT_NEAR(coverage["covered_m"].get<double>(), share * coverage["length_m"].get<double>(),
+                1e-6);
+    EXPECT_EQ(coverage["gaps"].empty(), !row.hasGaps) << run.out;
+    double gapLength_m = 0.0;
+    double previousEnd_m = 0.0;
+    for (const json& gap : coverage["gaps"]) {
+      EXPECT_GE(gap[0].get<double>(), previousEnd_m) << "in order, apart";
+      EXPECT_GT(gap[1].get<double>(), gap[0].get<double>());
+      gapLength_m += gap[1].get<double>() - gap[0].get<double>();
+      previousEnd_m = gap[1].get<double>();
+    }
+    EXPECT_NEAR(gapLength_m + coverage["covered_m"].get<double>(),
+                coverage["length_m"].get<double>(), 1.0)
+        << "the gaps are what is not covered";
+    EXPECT_NE(run.out.find(row.hasGaps ? "km not imaged" : "gaps:            none"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(CoverageSummary, WithoutABeamWidthNothingIsMeasured) {
+  ScratchFolder folder;
+  writeText(folder / "settings.json", R"({
+    "vehicle": {"orbitRadius": 100, "cruiseSpeed": 20},
+    "target": {"stripeCount": 2, "routeSpacing": 100, "relativeHeight": 100}})");
+  const std::vector<std::string> base = {example("drone-road.geojson").string(), "-s",
+                                         "settings.json", "--dry-run"};
+  const ToolResult run = runRibbonPlan(base, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("coverage:        not measured"), std::string::npos) << run.out;
+  std::vector<std::string> asking = base;
+  asking.insert(asking.end(), {"--min-coverage", "50"});
+  const ToolResult refused = runRibbonPlan(asking, folder.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("payload.fov"), std::string::npos) << refused.err;
+}
+
+TEST(MinCoverage, APlanImagingLessFailsWithItsGapsAndWritesNothing) {
+  ScratchFolder measure;
+  const std::vector<std::string> coast = {example("sardinia-west-coast.geojson").string(), "-s",
+                                          example("radar-aircraft.json").string()};
+  std::vector<std::string> dry = coast;
+  dry.insert(dry.end(), {"--dry-run", "--summary-json", "-"});
+  const ToolResult measured = runRibbonPlan(dry, measure.path());
+  ASSERT_EQ(measured.status, 0) << measured.err;
+  const double percent =
+      json::parse(measured.out)["routes"][0]["coverage"]["coveredShare"].get<double>() * 100.0;
+  ASSERT_LT(percent, 99.0);
+
+  struct Row {
+    double minimum_percent;
+    bool written;
+  };
+  for (const Row& row :
+       std::vector<Row>{{percent + 0.5, false}, {percent - 0.5, true}, {0, true}}) {
+    SCOPED_TRACE(row.minimum_percent);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = coast;
+    arguments.insert(arguments.end(), {"--min-coverage", std::to_string(row.minimum_percent), "-o",
+                                       "route.geojson", "-o", "route.svg"});
+    const ToolResult run = runRibbonPlan(arguments, folder.path());
+    if (row.written) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(folderEntries(folder.path()),
+                (std::vector<std::string>{"route.geojson", "route.svg"}));
+      EXPECT_NE(run.out.find("km not imaged"), std::string::npos) << "the summary says so";
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(folderEntries(folder.path()).empty());
+      EXPECT_NE(run.err.find("--min-coverage"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("gaps: km "), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(" more"), std::string::npos) << "at most 10 listed: " << run.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ribbon::cli::test
