@@ -91,7 +91,7 @@ RunResult runTool(const fs::path& program, const std::vector<std::string>& argum
 std::string settingsText(double routeSpacing_m) {
   return R"({
   "vehicle": {"model": "KvFixedWing", "orbitRadius": 200, "minTurnAngle": 60, "cruiseSpeed": 30},
-  "payload": {"model": "KvEO", "fov": 20, "frameXRotation": 0, "frameYRotation": 0},
+  "payload": {"model": "KvEO", "fov": 20, "frameXRotation": 0, "frameYRotation": -90},
   "target": {"stripeCount": 4, "routeSpacing": )" +
          std::to_string(routeSpacing_m) + R"(, "relativeHeight": 300},
   "planner": {"needTarget": true}
