@@ -86,6 +86,34 @@ void lineFeature(JsonWriter& json, const char* role, const char* altitudeFrame,
   json.endObject();
 }
 
+// A swath's outline as a Polygon feature: its ring counter-clockwise and closed.
+void swathFeature(JsonWriter& json, const Swath& swath) {
+  json.beginObject();
+  json.key("type");
+  json.value("Feature");
+  json.key("properties");
+  json.beginObject();
+  json.key("role");
+  json.value("swath");
+  json.key("stripe");
+  json.value(swath.stripe);
+  json.endObject();
+  json.key("geometry");
+  json.beginObject();
+  json.key("type");
+  json.value("Polygon");
+  json.key("coordinates");
+  json.beginArray();
+  json.beginArray();
+  for (const std::size_t corner : {0, 3, 2, 1, 0}) {
+    position(json, swath.corners[corner].x, swath.corners[corner].y, noValue);
+  }
+  json.endArray();
+  json.endArray();
+  json.endObject();
+  json.endObject();
+}
+
 }  // namespace
 
 void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
@@ -98,6 +126,7 @@ void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     waypointFeature(json, route.waypoints[i], i);
   }
+  for (const Swath& swath : route.swaths) swathFeature(json, swath);
   const bool routeHasHeights =
       std::all_of(route.waypoints.begin(), route.waypoints.end(),
                   [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });

@@ -5,8 +5,10 @@
 // "motionType", "stripe" (0-based, -1 between stripes), "altitude" (metres in the route's
 // frame, as sent to autopilots), "terrainHeight" (terrain routes), and for an aimed point
 // "targetPointIndex" and "targetPoint" ([lon, lat, height], or [lon, lat] without a height).
-// Then one LineString with "role" "route" (and "altitudeFrame") through all waypoints, and one
-// with "role" "target": the target line as planned. Numbers are written at full precision.
+// Then, when the payload's beam is known, a Polygon per stripe leg with "role" "swath" and
+// "stripe": the ground that leg images (Swaths.h). Last, one LineString with "role" "route"
+// (and "altitudeFrame") through all waypoints, and one with "role" "target": the target line as
+// planned. Numbers are written at full precision.
 // The document is streamed: its memory does not grow with the route.
 #pragma once
 

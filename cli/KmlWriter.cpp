@@ -38,9 +38,16 @@ void pinStyle(TextSink& out, const char* id, const char* colour) {
   out.put("</IconStyle><LabelStyle><scale>0</scale></LabelStyle></Style>\n");
 }
 
+// A translucent fill without an outline.
+void fillStyle(TextSink& out, const std::string& id, const std::string& colour) {
+  out.put("<Style id=\"" + id + "\"><LineStyle><width>0</width></LineStyle><PolyStyle><color>" +
+          colour + "</color><outline>0</outline></PolyStyle></Style>\n");
+}
+
 void styles(TextSink& out) {
   for (int stripe = 0; stripe < stripeStyles; ++stripe) {
     lineStyle(out, "stripe" + std::to_string(stripe), kmlColour(stripeColour(stripe)), 3.0);
+    fillStyle(out, "swath" + std::to_string(stripe), kmlColour(stripeColour(stripe), "40"));
   }
   lineStyle(out, "route", kmlColour(colour::transition), 1.5);
   lineStyle(out, "target", kmlColour(colour::target, "8c"), 5.0);
@@ -222,6 +229,29 @@ void targetFolder(TextSink& out, const PlannedRoute& route) {
   out.put("</Folder>\n");
 }
 
+// A polygon per stripe leg, on the ground, in its stripe's colour; no folder when the payload's
+// beam is not known.
+void swathsFolder(TextSink& out, const PlannedRoute& route) {
+  if (route.swaths.empty()) return;
+  out.put("<Folder><name>swaths</name>\n");
+  for (const Swath& swath : route.swaths) {
+    out.put("<Placemark><name>swath</name><styleUrl>#swath" +
+            std::to_string(swath.stripe % stripeStyles) + "</styleUrl>");
+    out.put("<ExtendedData><SchemaData schemaUrl=\"#swaths\">");
+    simpleData(out, "role", "swath");
+    simpleData(out, "stripe", static_cast<long long>(swath.stripe));
+    out.put("</SchemaData></ExtendedData>");
+    out.put("<Polygon><tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>");
+    out.put("<outerBoundaryIs><LinearRing><coordinates>");
+    for (const std::size_t corner : {0, 3, 2, 1, 0}) {
+      position(out, swath.corners[corner].x, swath.corners[corner].y, noValue);
+      out.put(' ');
+    }
+    out.put("</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n");
+  }
+  out.put("</Folder>\n");
+}
+
 }  // namespace
 
 void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sink) {
@@ -244,6 +274,7 @@ void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sin
           {"targetHeight", "double"}});
   schema(sink, "lines", {{"role", "string"}, {"altitudeFrame", "string"}});
   schema(sink, "stripes", {{"stripe", "int"}});
+  schema(sink, "swaths", {{"role", "string"}, {"stripe", "int"}});
 
   const bool altitudes = routeHasAltitudes(route);
   const char* mode = altitudeMode(route.frame);
@@ -255,6 +286,7 @@ void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sin
   routeFolder(sink, route, altitudes, mode);
   stripesFolder(sink, route, altitudes, mode);
   targetFolder(sink, route);
+  swathsFolder(sink, route);
   sink.put("</Document>\n</kml>\n");
 }
 

@@ -6,6 +6,8 @@
 //  - "route": one line through all waypoints, with "role" and "altitudeFrame".
 //  - "stripes": one line per stripe, in the stripe's colour (as in the SVG), with "stripe".
 //  - "target": the target line as planned, clamped to the ground.
+//  - "swaths", when the payload's beam is known: a translucent polygon per stripe leg on the
+//    ground, in the stripe's colour, with "role" "swath" and "stripe".
 // Route heights are the altitudes sent to autopilots: altitudeMode relativeToGround for the
 // relative and terrain frames, absolute for the absolute frame.
 #pragma once

@@ -210,6 +210,29 @@ void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString&
   transaction.commit();
 }
 
+// One polygon per stripe leg, with its stripe; no layer when the payload's beam is not known.
+void writeSwathLayer(GDALDataset& dataset, const PlannedRoute& route,
+                     const OgrWriteSession& session) {
+  if (route.swaths.empty()) return;
+  OGRLayer& layer = createLayer(dataset, "swaths", wkbPolygon, session);
+  addFields(layer, {{"role", OFTString}, {"stripe", OFTInteger}}, session);
+  LayerTransaction transaction(dataset, session);
+  for (const Swath& swath : route.swaths) {
+    OGRFeature feature(layer.GetLayerDefn());
+    feature.SetField("role", "swath");
+    feature.SetField("stripe", swath.stripe);
+    OGRLinearRing ring;
+    for (const std::size_t corner : {0, 3, 2, 1, 0}) {
+      ring.addPoint(swath.corners[corner].x, swath.corners[corner].y);
+    }
+    OGRPolygon polygon;
+    polygon.addRing(&ring);
+    feature.SetGeometry(&polygon);
+    addFeature(layer, feature, session);
+  }
+  transaction.commit();
+}
+
 void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {
   const bool heights = routeHasHeights(route);
   OGRLayer& points = createLayer(dataset, "waypoints", heights ? wkbPoint25D : wkbPoint, session);
@@ -229,6 +252,7 @@ void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWrit
   transaction.commit();
   writeLineLayer(dataset, "route", routeLine(route), route, session);
   writeLineLayer(dataset, "target", targetLineOf(route), route, session);
+  writeSwathLayer(dataset, route, session);
 }
 
 void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSession& session) {

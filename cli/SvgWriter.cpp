@@ -69,6 +69,9 @@ class Canvas {
       if (point.isAimed()) extend(point.targetPoint->x, point.targetPoint->y);
     }
     for (const Coordinate& vertex : route.targetLine) extend(vertex.x, vertex.y);
+    for (const Swath& swath : route.swaths) {
+      for (const Coordinate& corner : swath.corners) extend(corner.x, corner.y);
+    }
     extend(route.home.x, route.home.y);
     const double spanX = std::max(maxX - minX, 1.0);
     const double spanY = std::max(maxY - minY, 1.0);
@@ -118,6 +121,7 @@ const char* style() {
   return R"(<style>
   .background { fill: #f7f5f0; }
   .panel { fill: #ffffff; stroke: #c8c4ba; }
+  .swath { stroke: none; fill-opacity: 0.16; }
   .target { fill: none; stroke: #e08a1e; stroke-width: 5; stroke-opacity: 0.55; stroke-linejoin: round; }
   .stripe polyline { fill: none; stroke-width: 1.8; stroke-linejoin: round; }
   .transition { fill: none; stroke: #555555; stroke-width: 1.4; stroke-dasharray: 5 3; }
@@ -144,6 +148,19 @@ void drawAims(std::ostringstream& svg, const PlannedRoute& route, const Canvas& 
     const PlanePoint to = canvas.at(point.targetPoint->x, point.targetPoint->y);
     svg << "<line class=\"aim\" x1=\"" << px(from.x) << "\" y1=\"" << px(from.y) << "\" x2=\""
         << px(to.x) << "\" y2=\"" << px(to.y) << "\"/>\n";
+  }
+  svg << "</g>\n";
+}
+
+// Translucent bands under the route: the ground each stripe leg images, in its stripe's colour.
+void drawSwaths(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
+  if (route.swaths.empty()) return;
+  svg << "<g class=\"swaths\">\n";
+  for (const Swath& swath : route.swaths) {
+    svg << "<polygon class=\"swath\" data-stripe=\"" << swath.stripe << "\" fill=\""
+        << stripeColour(swath.stripe) << "\" points=\"";
+    for (const Coordinate& corner : swath.corners) svg << canvas.pair(corner.x, corner.y) << ' ';
+    svg << "\"/>\n";
   }
   svg << "</g>\n";
 }
@@ -289,6 +306,11 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
            px(x + 35) + "\" y2=\"" + px(y) + "\"" + stroke + "/>";
   };
   entry(swatch("target", ""), "target line");
+  if (!route.swaths.empty()) {
+    entry("<rect class=\"swath\" style=\"fill-opacity:0.35\" x=\"" + px(x + 5) + "\" y=\"" +
+              px(y - 6) + "\" width=\"30\" height=\"12\" fill=\"" + stripeColour(0) + "\"/>",
+          "swath (ground imaged)");
+  }
   const int shown = std::min(route.stripeCount, 7);
   for (int stripe = 0; stripe < shown; ++stripe) {
     entry(swatch("", " stroke=\"" + std::string(stripeColour(stripe)) + "\" stroke-width=\"2\""),
@@ -319,7 +341,7 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
           "home (take-off)");
   }
   y += 10.0;
-  const std::vector<std::string> figures = {
+  std::vector<std::string> figures = {
       std::to_string(summary.stripes) + " stripes, " + std::to_string(summary.waypoints) +
           " waypoints",
       std::to_string(summary.preturnLoops) + " pre-turn loops, " +
@@ -328,6 +350,11 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
       "length " + formatDistance(summary.length_m) + ", " + formatDuration(summary.flightTime_s),
       std::string("altitude frame: ") + frameName(summary.frame),
   };
+  if (summary.coverage) {
+    figures.push_back("imaged " + formatShare(summary.coverage->coveredShare()) +
+                      " of the target line, " + std::to_string(summary.coverage->gaps.size()) +
+                      " gaps");
+  }
   for (const std::string& line : figures) {
     svg << "<text class=\"small\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
         << xmlEscaped(line) << "</text>\n";
@@ -349,6 +376,7 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
       << "<title>" << xmlEscaped(title) << "</title>\n"
       << style() << "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" << px(width)
       << "\" height=\"" << px(canvas.height_px()) << "\"/>\n";
+  drawSwaths(svg, route, canvas);
   drawAims(svg, route, canvas);
   drawTarget(svg, route, canvas);
   drawRoute(svg, route, canvas);

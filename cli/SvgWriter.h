@@ -1,11 +1,14 @@
 // SvgWriter: a picture of the planned route for a person, in a local equirectangular
-// projection about the centre of the drawing (north up). It shows the target line (class
+// projection about the centre of the drawing (north up). It shows, under everything else, the
+// swaths when the payload's beam is known (translucent polygons of class "swath" with
+// "data-stripe", one per stripe leg, in the stripe's colour), then the target line (class
 // "target"), each stripe in its own colour (one group of class "stripe" per stripe, see
 // RouteStripes.h for how stripes are found), the connections between stripes (class
 // "transition"), pre-turn loop points (class "preturn") and corner-route points (class
 // "corner"), thin semi-transparent aim lines from aimed points to their target points (class
 // "aim"), the start (class "start"), the home position when it is elsewhere (class "home"), a
-// scale bar in metres or kilometres, a north arrow and a legend with the route's figures.
+// scale bar in metres or kilometres, a north arrow and a legend with the route's figures (and
+// the share of the target line imaged).
 #pragma once
 
 #include "PlannedRoute.h"

@@ -3,6 +3,7 @@
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <sstream>
@@ -119,6 +120,88 @@ TEST(MinCoverage, APlanImagingLessFailsWithItsGapsAndWritesNothing) {
       EXPECT_NE(run.err.find(" more"), std::string::npos) << "at most 10 listed: " << run.err;
     }
   }
+}
+
+// The legs that image: consecutive points of one stripe, neither in a pre-turn loop, apart.
+std::vector<std::pair<json, json>> imagingLegs(const json& route) {
+  std::vector<json> points;
+  for (const json& feature : route["features"]) {
+    if (feature["geometry"]["type"] == "Point") points.push_back(feature);
+  }
+  std::vector<std::pair<json, json>> legs;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const json& a = points[i - 1];
+    const json& b = points[i];
+    const int stripe = a["properties"]["stripe"].get<int>();
+    if (stripe < 0 || b["properties"]["stripe"].get<int>() != stripe) continue;
+    if (a["properties"]["kind"] == "preturn" || b["properties"]["kind"] == "preturn") continue;
+    if (a["geometry"]["coordinates"] == b["geometry"]["coordinates"]) continue;
+    legs.emplace_back(a, b);
+  }
+  return legs;
+}
+
+// Every output that shows geometry carries one swath per imaging leg; the camera looking
+// straight down from 60 m with a 70 degree beam images 60 tan 35 = 42.0 m either side.
+TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
+  ScratchFolder folder;
+  const ToolResult run = runRibbonPlan(
+      {example("drone-road.geojson").string(), "-s", example("small-drone.json").string(), "-o",
+       "route.geojson", "-o", "route.svg", "-o", "route.kml", "-o", "route.gpkg"},
+      folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json route = readJson(folder / "route.geojson");
+  const std::vector<std::pair<json, json>> legs = imagingLegs(route);
+  ASSERT_GT(legs.size(), 10U);
+  std::vector<json> swaths;
+  for (const json& feature : route["features"]) {
+    if (feature["properties"].value("role", "") == "swath") swaths.push_back(feature);
+  }
+  ASSERT_EQ(swaths.size(), legs.size());
+  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+  const double halfWidth_m = 60.0 * std::tan(35.0 * M_PI / 180.0);
+  for (std::size_t k = 0; k < swaths.size(); ++k) {
+    const json& swath = swaths[k];
+    EXPECT_EQ(swath["geometry"]["type"], "Polygon");
+    EXPECT_EQ(swath["properties"]["stripe"], legs[k].first["properties"]["stripe"]);
+    const json& ring = swath["geometry"]["coordinates"][0];
+    ASSERT_EQ(ring.size(), 5U);
+    EXPECT_EQ(ring[0], ring[4]) << "closed";
+    // Ring: start's right, start's left, end's left, end's right (counter-clockwise).
+    const json& start = legs[k].first["geometry"]["coordinates"];
+    const json& end = legs[k].second["geometry"]["coordinates"];
+    const auto distance_m = [&](const json& a, const json& b) {
+      double metres = 0.0;
+      wgs84.Inverse(a[1].get<double>(), a[0].get<double>(), b[1].get<double>(), b[0].get<double>(),
+                    metres);
+      return metres;
+    };
+    for (const auto& [corner, from] :
+         std::vector<std::pair<int, json>>{{0, start}, {1, start}, {2, end}, {3, end}}) {
+      EXPECT_NEAR(distance_m(ring[corner], from), halfWidth_m, 0.01) << "swath " << k;
+    }
+  }
+  const std::string svg = readText(folder / "route.svg");
+  EXPECT_EQ(countSvgClass(svg, "swath"), static_cast<int>(legs.size()) + 1) << "and the legend's";
+  EXPECT_NE(svg.find(">swath (ground imaged)<"), std::string::npos);
+  for (const char* file : {"route.kml", "route.gpkg"}) {
+    EXPECT_EQ(ogrFeatureCounts(folder / file)["swaths"], static_cast<int>(legs.size())) << file;
+  }
+}
+
+TEST(Swaths, WithoutABeamWidthNoOutputHasSwaths) {
+  ScratchFolder folder;
+  writeText(folder / "settings.json", R"({
+    "vehicle": {"orbitRadius": 100, "cruiseSpeed": 20},
+    "target": {"stripeCount": 2, "routeSpacing": 100, "relativeHeight": 100}})");
+  const ToolResult run =
+      runRibbonPlan({example("drone-road.geojson").string(), "-s", "settings.json", "-o",
+                     "route.geojson", "-o", "route.svg", "-o", "route.gpkg"},
+                    folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readText(folder / "route.geojson").find("swath"), std::string::npos);
+  EXPECT_EQ(countSvgClass(readText(folder / "route.svg"), "swath"), 0);
+  EXPECT_EQ(ogrFeatureCounts(folder / "route.gpkg").count("swaths"), 0U);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // with GDAL's own tools and parsers.
 #include "CliTestSupport.h"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-// Every GeoJSON route: points numbered in order with a known kind, then the route and target
-// lines; the route line passes through the points.
+// Every GeoJSON route: points numbered in order with a known kind, the swath polygons, then the
+// route and target lines; the route line passes through the points.
 testing::AssertionResult isWellFormedRoute(const json& route) {
   if (route.value("type", "") != "FeatureCollection") {
     return testing::AssertionFailure() << "not a FeatureCollection";
@@ -36,12 +36,19 @@ testing::AssertionResult isWellFormedRoute(const json& route) {
       return testing::AssertionFailure() << "aimed point " << seq << " has no targetPoint";
     }
   }
-  if (features.size() != seq + 2) {
-    return testing::AssertionFailure()
-           << "expected 2 lines after " << seq << " points, got " << features.size() - seq;
+  std::size_t lines = seq;
+  for (; lines < features.size() && features[lines]["properties"].value("role", "") == "swath";
+       ++lines) {
+    if (features[lines]["geometry"]["type"] != "Polygon") {
+      return testing::AssertionFailure() << "swath " << lines - seq << " is not a Polygon";
+    }
   }
-  const json& routeLine = features[seq];
-  const json& targetLine = features[seq + 1];
+  if (features.size() != lines + 2) {
+    return testing::AssertionFailure() << "expected 2 lines after " << seq << " points and "
+                                       << lines - seq << " swaths, got " << features.size() - lines;
+  }
+  const json& routeLine = features[lines];
+  const json& targetLine = features[lines + 1];
   if (routeLine["properties"]["role"] != "route" || targetLine["properties"]["role"] != "target") {
     return testing::AssertionFailure() << "the lines are not route then target";
   }
@@ -127,9 +134,15 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
       << "2000 m spacing under a 1500 m orbit radius needs corner routes";
   EXPECT_GT(summaryNumber(run.out, "corner routes:"), 0);
 
+  int swaths = 0;
+  for (const json& feature : route["features"]) {
+    if (feature["properties"].value("role", "") == "swath") ++swaths;
+  }
+  EXPECT_GT(swaths, 0) << "the radar's beam is known";
   EXPECT_EQ(ogrFeatureCounts(folder_ / "route.geojson"),
-            (std::map<std::string, int>{{"route", points + 2}}));
-  const std::map<std::string, int> layered = {{"waypoints", points}, {"route", 1}, {"target", 1}};
+            (std::map<std::string, int>{{"route", points + swaths + 2}}));
+  const std::map<std::string, int> layered = {
+      {"waypoints", points}, {"route", 1}, {"target", 1}, {"swaths", swaths}};
   std::map<std::string, int> kml = layered;
   kml["stripes"] = 4;
   EXPECT_EQ(ogrFeatureCounts(folder_ / "route.kml"), kml);
