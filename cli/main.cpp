@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "SummaryJson.h"
 #include "TargetReader.h"
+#include "ThreadErrorOptions.h"
 
 #include "kv/wen/msn/PlannerDriver.h"
 
@@ -206,7 +207,9 @@ int planAll(const Options& options, const Settings& settings,
   std::vector<RouteReport> reports(candidates.size());
   ProgressBar progress(static_cast<int>(candidates.size()), platform::stderrIsTerminal());
   std::atomic<std::size_t> next{0};
+  const auto errorOptions = ThreadErrorOptions::processValues();
   const auto work = [&]() {
+    const ThreadErrorOptions ownErrorOptions(errorOptions);
     for (std::size_t i = next++; i < candidates.size(); i = next++) {
       const CandidateLine& candidate = candidates[i];
       FeatureResult& result = results[i];
