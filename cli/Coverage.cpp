@@ -1,10 +1,14 @@
 #include "Coverage.h"
 
+#include "LinePlacer.h"
+#include "PlannedRoute.h"
+
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
-#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Constants.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -22,12 +26,30 @@ Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double norm(Vec3 a) { return std::sqrt(dot(a, a)); }
 
-// Earth-centred, Earth-fixed position on the ellipsoid's surface.
+// The ground's up, east and north directions at a point, in the Earth-centred frame.
+struct LocalFrame {
+  Vec3 up, east, north;
+};
+LocalFrame localFrame(const Coordinate& point) {
+  const double latitude = point.y * std::numbers::pi / 180.0;
+  const double longitude = point.x * std::numbers::pi / 180.0;
+  const double sinLatitude = std::sin(latitude), cosLatitude = std::cos(latitude);
+  const double sinLongitude = std::sin(longitude), cosLongitude = std::cos(longitude);
+  return {{cosLatitude * cosLongitude, cosLatitude * sinLongitude, sinLatitude},
+          {-sinLongitude, cosLongitude, 0.0},
+          {-sinLatitude * cosLongitude, -sinLatitude * sinLongitude, cosLatitude}};
+}
+
+// Earth-centred, Earth-fixed position on the WGS84 ellipsoid's surface.
 Vec3 earthCentred(const Coordinate& point) {
-  Vec3 position;
-  GeographicLib::Geocentric::WGS84().Forward(point.y, point.x, 0.0, position.x, position.y,
-                                             position.z);
-  return position;
+  static const double a = GeographicLib::Constants::WGS84_a();
+  static const double f = GeographicLib::Constants::WGS84_f();
+  static const double e2 = f * (2.0 - f);
+  const LocalFrame frame = localFrame(point);
+  const double sinLatitude = frame.up.z;
+  const double normalRadius = a / std::sqrt(1.0 - e2 * sinLatitude * sinLatitude);
+  return {normalRadius * frame.up.x, normalRadius * frame.up.y,
+          normalRadius * (1.0 - e2) * sinLatitude};
 }
 
 constexpr double meanEarthRadius_m = 6371008.8;
@@ -40,13 +62,10 @@ class LegPlane {
  public:
   LegPlane(const Coordinate& start, const Vec3& startPosition, const Vec3& endPosition)
       : origin_(startPosition) {
-    const double latitude = start.y * std::numbers::pi / 180.0;
-    const double longitude = start.x * std::numbers::pi / 180.0;
-    up_ = {std::cos(latitude) * std::cos(longitude), std::cos(latitude) * std::sin(longitude),
-           std::sin(latitude)};
-    const Vec3 east{-std::sin(longitude), std::cos(longitude), 0.0};
-    const Vec3 north{-std::sin(latitude) * std::cos(longitude),
-                     -std::sin(latitude) * std::sin(longitude), std::cos(latitude)};
+    const LocalFrame frame = localFrame(start);
+    up_ = frame.up;
+    const Vec3& east = frame.east;
+    const Vec3& north = frame.north;
     originHeight_ = dot(origin_, up_);
     const Vec3 end = carried(endPosition);
     const double e = dot(end, east);
@@ -57,6 +76,22 @@ class LegPlane {
   }
 
   double length_m() const { return length_; }
+  const Vec3& right() const { return right_; }
+  // False when the segment a-b lies wholly before the leg's start, beyond its end, or beside it
+  // out of [least_m, most_m] to its right: a quick test in the Earth-centred frame, with room
+  // for the plane's slight stretch.
+  bool mayMeet(const Vec3& a, const Vec3& b, double least_m, double most_m) const {
+    const double margin_m = 1.0 + 1e-3 * (length_ + std::max(std::abs(least_m), std::abs(most_m)));
+    const double alongA = dot(a - origin_, along_);
+    const double alongB = dot(b - origin_, along_);
+    if (std::max(alongA, alongB) < -margin_m || std::min(alongA, alongB) > length_ + margin_m) {
+      return false;
+    }
+    const double rightA = dot(a - origin_, right_);
+    const double rightB = dot(b - origin_, right_);
+    return std::max(rightA, rightB) >= least_m - margin_m &&
+           std::min(rightA, rightB) <= most_m + margin_m;
+  }
   // (along, right) of `position`; false for points on the far side of the Earth.
   bool place(const Vec3& position, double& along_m, double& right_m) const {
     const double height = dot(position, up_);
@@ -170,113 +205,161 @@ struct Interval {
   double to_m;
 };
 
+namespace geodesic = kv::wen::qel::geodesic;
+
+// Lines the corridor is measured on, evenly across it.
+constexpr int corridorLines = 9;
+
 }  // namespace
 
-LineCoverage lineCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths) {
-  LineCoverage coverage;
-  if (line.size() < 2) return coverage;
-  std::vector<Vec3> vertices;
-  vertices.reserve(line.size());
-  for (const Coordinate& vertex : line) vertices.push_back(earthCentred(vertex));
-  std::vector<double> along(line.size(), 0.0);
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    along[i] = along[i - 1] + kv::wen::qel::geodesic::solveInverse(line[i - 1].y, line[i - 1].x,
-                                                                   line[i].y, line[i].x)
-                                  .distance_m;
-  }
-  coverage.length_m = along.back();
+namespace {
 
-  // Swath outlines and the cell size: twice the typical swath's extent, so that a piece of a
-  // swath or of the line half a cell long meets at most two cells along each axis.
-  std::vector<std::array<Vec3, 4>> outlines;
-  outlines.reserve(swaths.size());
-  std::vector<double> extents;
-  extents.reserve(swaths.size());
-  for (const Swath& swath : swaths) {
-    std::array<Vec3, 4> outline;
-    for (std::size_t k = 0; k < 4; ++k) outline[k] = earthCentred(swath.corners[k]);
-    outlines.push_back(outline);
-    extents.push_back(std::max({norm(outline[1] - outline[0]), norm(outline[2] - outline[3]),
-                                norm(outline[3] - outline[0]), norm(outline[2] - outline[1])}));
-  }
-  if (swaths.empty()) {
-    coverage.gaps.push_back({0.0, coverage.length_m});
-    return coverage;
-  }
-  std::nth_element(extents.begin(), extents.begin() + extents.size() / 2, extents.end());
-  const SegmentGrid grid(std::max(1.0, 2.0 * extents[extents.size() / 2]));
-  const double piece_m = grid.cell_m() / 2.0;
-
-  // The line's segments, in pieces of at most half a cell, filed by cell.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
-  filed.reserve(line.size() * 4);
-  for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
-    const Vec3 step = vertices[j + 1] - vertices[j];
-    const double chord_m = norm(step);
-    const auto pieces =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(chord_m / piece_m)));
-    for (std::size_t p = 0; p < pieces; ++p) {
-      const double from = static_cast<double>(p) / static_cast<double>(pieces);
-      const double to = static_cast<double>(p + 1) / static_cast<double>(pieces);
-      const Vec3 ends[2] = {vertices[j] + step * from, vertices[j] + step * to};
-      grid.forCells(ends, 2, bulge_m(chord_m), [&](std::uint64_t cell) {
-        filed.emplace_back(cell, static_cast<std::uint32_t>(j));
-      });
+// The swaths, each with its plane, filed by the grid cells their pieces meet.
+class SwathIndex {
+ public:
+  explicit SwathIndex(const std::vector<Swath>& swaths) : swaths_(swaths), grid_(1.0) {
+    std::vector<std::pair<Vec3, Vec3>> legs;
+    legs.reserve(swaths.size());
+    for (const Swath& swath : swaths) {
+      legs.emplace_back(earthCentred(swath.legStart), earthCentred(swath.legEnd));
     }
-  }
-  std::sort(filed.begin(), filed.end());
-  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
-  std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> cells;
-  cells.reserve(filed.size());
-  for (std::size_t i = 0; i < filed.size();) {
-    std::size_t end = i;
-    while (end < filed.size() && filed[end].first == filed[i].first) ++end;
-    cells.emplace(filed[i].first, std::make_pair(i, end));
-    i = end;
-  }
-
-  // Each swath against the segments in the cells its pieces meet.
-  std::vector<Interval> inside;
-  std::vector<std::size_t> lastSwath(line.size(), swaths.size());
-  for (std::size_t k = 0; k < swaths.size(); ++k) {
-    const Swath& swath = swaths[k];
-    const std::array<Vec3, 4>& outline = outlines[k];
-    const Vec3 start = earthCentred(swath.legStart);
-    const Vec3 end = earthCentred(swath.legEnd);
-    const LegPlane plane(swath.legStart, start, end);
-    if (!(plane.length_m() > 0.0)) continue;
-    const double longest_m = std::max(norm(outline[1] - outline[0]), norm(outline[2] - outline[3]));
-    const auto pieces =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(longest_m / piece_m)));
-    for (std::size_t p = 0; p < pieces; ++p) {
-      const double from = static_cast<double>(p) / static_cast<double>(pieces);
-      const double to = static_cast<double>(p + 1) / static_cast<double>(pieces);
-      const Vec3 box[4] = {outline[0] + (outline[1] - outline[0]) * from,
-                           outline[0] + (outline[1] - outline[0]) * to,
-                           outline[3] + (outline[2] - outline[3]) * from,
-                           outline[3] + (outline[2] - outline[3]) * to};
-      grid.forCells(box, 4, bulge_m(grid.cell_m()), [&](std::uint64_t cell) {
-        const auto found = cells.find(cell);
-        if (found == cells.end()) return;
-        for (std::size_t i = found->second.first; i < found->second.second; ++i) {
-          const std::uint32_t j = filed[i].second;
-          if (lastSwath[j] == k) continue;
-          lastSwath[j] = k;
-          double a[2], b[2];
-          if (!plane.place(vertices[j], a[0], a[1]) || !plane.place(vertices[j + 1], b[0], b[1])) {
-            continue;
-          }
-          double enter = 0.0, leave = 0.0;
-          if (!clipToSwath(swath, plane.length_m(), a, b, enter, leave)) continue;
-          const double segment_m = along[j + 1] - along[j];
-          inside.push_back(
-              {swath.stripe, along[j] + enter * segment_m, along[j] + leave * segment_m});
+    grid_ = SegmentGrid(cellSize(swaths, legs));
+    planes_.reserve(swaths.size());
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
+    filed.reserve(swaths.size() * 8);
+    const double piece_m = grid_.cell_m() / 2.0;
+    std::vector<std::uint64_t> swathCells;
+    for (std::size_t k = 0; k < swaths.size(); ++k) {
+      const Swath& swath = swaths[k];
+      const auto& [start, end] = legs[k];
+      const LegPlane& plane = planes_.emplace_back(swath.legStart, start, end);
+      // The outline in the Earth-centred frame, square to the leg at its start; the leg's own
+      // turn over its length moves the end's corners by little, which the margin holds.
+      const Vec3& right = plane.right();
+      const std::array<Vec3, 4> outline = {
+          start + right * swath.atStart.start_m, end + right * swath.atEnd.start_m,
+          end + right * swath.atEnd.end_m, start + right * swath.atStart.end_m};
+      const double reach_m =
+          std::max({std::abs(swath.atStart.start_m), std::abs(swath.atEnd.start_m),
+                    std::abs(swath.atStart.end_m), std::abs(swath.atEnd.end_m)});
+      const double margin_m = bulge_m(grid_.cell_m()) +
+                              2.0 * reach_m * (norm(end - start) + reach_m) / meanEarthRadius_m;
+      // Pieces at most half a cell each way: bilinear between the outline's corners.
+      const auto piecesOver = [&](double length_m) {
+        return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length_m / piece_m)));
+      };
+      const std::size_t along =
+          piecesOver(std::max(norm(outline[1] - outline[0]), norm(outline[2] - outline[3])));
+      const std::size_t across =
+          piecesOver(std::max(norm(outline[3] - outline[0]), norm(outline[2] - outline[1])));
+      const auto at = [&](std::size_t i, std::size_t j) {
+        const double u = static_cast<double>(i) / static_cast<double>(along);
+        const double v = static_cast<double>(j) / static_cast<double>(across);
+        const Vec3 nearSide = outline[0] + (outline[1] - outline[0]) * u;
+        const Vec3 farSide = outline[3] + (outline[2] - outline[3]) * u;
+        return nearSide + (farSide - nearSide) * v;
+      };
+      swathCells.clear();
+      for (std::size_t i = 0; i < along; ++i) {
+        for (std::size_t j = 0; j < across; ++j) {
+          const Vec3 box[4] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
+          grid_.forCells(box, 4, margin_m,
+                         [&](std::uint64_t cell) { swathCells.push_back(cell); });
         }
-      });
+      }
+      std::sort(swathCells.begin(), swathCells.end());
+      swathCells.erase(std::unique(swathCells.begin(), swathCells.end()), swathCells.end());
+      for (const std::uint64_t cell : swathCells) {
+        filed.emplace_back(cell, static_cast<std::uint32_t>(k));
+      }
     }
+    std::sort(filed.begin(), filed.end());
+    filed_.reserve(filed.size());
+    cells_.reserve(filed.size());
+    for (std::size_t i = 0; i < filed.size();) {
+      std::size_t end = i;
+      while (end < filed.size() && filed[end].first == filed[i].first) ++end;
+      cells_.emplace(filed[i].first, std::make_pair(i, end));
+      i = end;
+    }
+    for (const auto& entry : filed) filed_.push_back(entry.second);
   }
 
-  // Each stripe's union, then how many stripes cover each stretch.
+  // The stretches of the polyline (Earth-centred `vertices`, `along_m` at each) inside each
+  // swath, with the swath's stripe.
+  std::vector<Interval> inside(const std::vector<Vec3>& vertices,
+                               const std::vector<double>& along_m) const {
+    std::vector<Interval> found;
+    std::vector<std::size_t> lastSegment(swaths_.size(), vertices.size());
+    const double piece_m = grid_.cell_m() / 2.0;
+    for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
+      const Vec3 step = vertices[j + 1] - vertices[j];
+      const double chord_m = norm(step);
+      const auto pieces =
+          std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(chord_m / piece_m)));
+      for (std::size_t p = 0; p < pieces; ++p) {
+        const double from = static_cast<double>(p) / static_cast<double>(pieces);
+        const double to = static_cast<double>(p + 1) / static_cast<double>(pieces);
+        const Vec3 ends[2] = {vertices[j] + step * from, vertices[j] + step * to};
+        grid_.forCells(ends, 2, bulge_m(chord_m), [&](std::uint64_t cell) {
+          const auto hit = cells_.find(cell);
+          if (hit == cells_.end()) return;
+          for (std::size_t i = hit->second.first; i < hit->second.second; ++i) {
+            const std::uint32_t k = filed_[i];
+            if (lastSegment[k] == j) continue;
+            lastSegment[k] = j;
+            const LegPlane& plane = planes_[k];
+            const Swath& swath = swaths_[k];
+            if (!plane.mayMeet(vertices[j], vertices[j + 1],
+                               std::min(swath.atStart.start_m, swath.atEnd.start_m),
+                               std::max(swath.atStart.end_m, swath.atEnd.end_m))) {
+              continue;
+            }
+            double a[2], b[2];
+            if (!(plane.length_m() > 0.0) || !plane.place(vertices[j], a[0], a[1]) ||
+                !plane.place(vertices[j + 1], b[0], b[1])) {
+              continue;
+            }
+            double enter = 0.0, leave = 0.0;
+            if (!clipToSwath(swaths_[k], plane.length_m(), a, b, enter, leave)) continue;
+            const double segment_m = along_m[j + 1] - along_m[j];
+            found.push_back({swaths_[k].stripe, along_m[j] + enter * segment_m,
+                             along_m[j] + leave * segment_m});
+          }
+        });
+      }
+    }
+    return found;
+  }
+
+ private:
+  // Twice the typical swath's size (the square root of its length times its width): a long
+  // narrow swath is filed in pieces of at most half a cell each way, each meeting at most two
+  // cells along each axis, and a cell holds few swaths, so a line's segment has few to test.
+  static double cellSize(const std::vector<Swath>& swaths,
+                         const std::vector<std::pair<Vec3, Vec3>>& legs) {
+    std::vector<double> extents;
+    extents.reserve(swaths.size());
+    for (std::size_t k = 0; k < swaths.size(); ++k) {
+      const double width_m = std::max(swaths[k].atStart.width_m(), swaths[k].atEnd.width_m());
+      extents.push_back(std::sqrt(norm(legs[k].second - legs[k].first) * width_m));
+    }
+    if (extents.empty()) return 1.0;
+    std::nth_element(extents.begin(), extents.begin() + extents.size() / 2, extents.end());
+    return std::max(1.0, 2.0 * extents[extents.size() / 2]);
+  }
+
+  const std::vector<Swath>& swaths_;
+  SegmentGrid grid_;
+  std::vector<LegPlane> planes_;
+  std::vector<std::uint32_t> filed_;  // swath numbers, grouped by cell
+  std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> cells_;
+};
+
+// Each stripe's union of `inside`, then how many stripes cover each stretch of [0, length_m].
+LineCoverage summarized(std::vector<Interval> inside, double length_m) {
+  LineCoverage coverage;
+  coverage.length_m = length_m;
   std::sort(inside.begin(), inside.end(), [](const Interval& x, const Interval& y) {
     return x.stripe != y.stripe ? x.stripe < y.stripe : x.from_m < y.from_m;
   });
@@ -302,9 +385,153 @@ LineCoverage lineCoverage(const std::vector<Coordinate>& line, const std::vector
     if (depth == 0) uncoveredFrom_m = at_m;
     previous_m = at_m;
   }
-  addGap(coverage, uncoveredFrom_m, coverage.length_m);
-  coverage.covered_m = std::min(coverage.covered_m, coverage.length_m);
+  addGap(coverage, uncoveredFrom_m, length_m);
+  coverage.covered_m = std::min(coverage.covered_m, length_m);
   return coverage;
+}
+
+std::vector<double> geodesicDistances_m(const std::vector<Coordinate>& line) {
+  std::vector<double> along(line.size(), 0.0);
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    along[i] =
+        along[i - 1] +
+        geodesic::solveInverse(line[i - 1].y, line[i - 1].x, line[i].y, line[i].x).distance_m;
+  }
+  return along;
+}
+
+std::vector<Vec3> earthCentred(const std::vector<Coordinate>& line) {
+  std::vector<Vec3> vertices;
+  vertices.reserve(line.size());
+  for (const Coordinate& vertex : line) vertices.push_back(earthCentred(vertex));
+  return vertices;
+}
+
+// Where each vertex of a line moves when the line is shifted sideways: square to the mean of its
+// legs' directions, by the offset over the cosine of half the turn there (at most twice the
+// offset), as a direction on the ground per metre of offset to the left.
+std::vector<Vec3> shiftDirections(const std::vector<Coordinate>& line,
+                                  const std::vector<std::pair<double, double>>& azimuths_deg) {
+  std::vector<Vec3> directions;
+  directions.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto [arrival_deg, departure_deg] = azimuths_deg[i];
+    const double halfTurn_deg = std::remainder(departure_deg - arrival_deg, 360.0) / 2.0;
+    const double mitre = std::min(2.0, 1.0 / std::cos(halfTurn_deg * std::numbers::pi / 180.0));
+    const double left = (arrival_deg + halfTurn_deg - 90.0) * std::numbers::pi / 180.0;
+    const LocalFrame frame = localFrame(line[i]);
+    directions.push_back((frame.east * std::sin(left) + frame.north * std::cos(left)) * mitre);
+  }
+  return directions;
+}
+
+// Each vertex's arrival and departure azimuths; a vertex without a leg on one side (an end, or
+// a repeated vertex) takes the other side's.
+std::vector<std::pair<double, double>> vertexAzimuths_deg(const std::vector<Coordinate>& line) {
+  const std::size_t n = line.size();
+  std::vector<double> departure(n, std::nan("")), arrival(n, std::nan(""));
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const geodesic::InverseSolution leg =
+        geodesic::solveInverse(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    if (!(leg.distance_m > 0.0)) continue;
+    departure[i] = leg.departure_deg;
+    arrival[i + 1] = leg.arrival_deg;
+  }
+  // Through repeated vertices, the last direction known carries on (and the first one back).
+  double known = std::nan("");
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::isnan(arrival[i])) arrival[i] = known;
+    if (!std::isnan(departure[i])) known = departure[i];
+  }
+  known = std::nan("");
+  for (std::size_t i = n; i-- > 0;) {
+    if (std::isnan(departure[i])) departure[i] = known;
+    if (!std::isnan(arrival[i])) known = arrival[i];
+  }
+  std::vector<std::pair<double, double>> azimuths(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double in = std::isnan(arrival[i]) ? departure[i] : arrival[i];
+    const double out = std::isnan(departure[i]) ? in : departure[i];
+    azimuths[i] = {std::isnan(in) ? 0.0 : in, std::isnan(out) ? 0.0 : out};
+  }
+  return azimuths;
+}
+
+}  // namespace
+
+RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths,
+                              std::optional<CorridorEdges> corridorEdges) {
+  RouteCoverage coverage;
+  if (line.size() < 2) return coverage;
+  const std::vector<double> along = geodesicDistances_m(line);
+  const SwathIndex index(swaths);
+  if (!corridorEdges) {
+    coverage.targetLine = summarized(index.inside(earthCentred(line), along), along.back());
+    return coverage;
+  }
+  const std::vector<Vec3> vertices = earthCentred(line);
+  const std::vector<Vec3> shifts = shiftDirections(line, vertexAzimuths_deg(line));
+  std::vector<Vec3> shifted(vertices.size());
+  coverage.targetLine = summarized(index.inside(vertices, along), along.back());
+  LineCoverage corridor;
+  corridor.length_m = along.back();
+  std::vector<CoverageGap> gaps;
+  for (int k = 0; k < corridorLines; ++k) {
+    const double left_m =
+        corridorEdges->right_m + (corridorEdges->left_m - corridorEdges->right_m) * k /
+                                     static_cast<double>(corridorLines - 1);
+    // Off the surface by the offset's square over twice the Earth's radius, which the planes,
+    // reached from the Earth's centre, do not see.
+    for (std::size_t i = 0; i < vertices.size(); ++i) shifted[i] = vertices[i] + shifts[i] * left_m;
+    const LineCoverage sample = summarized(index.inside(shifted, along), along.back());
+    corridor.covered_m += sample.covered_m / corridorLines;
+    corridor.overlapped_m += sample.overlapped_m / corridorLines;
+    gaps.insert(gaps.end(), sample.gaps.begin(), sample.gaps.end());
+  }
+  std::sort(gaps.begin(), gaps.end(),
+            [](const CoverageGap& a, const CoverageGap& b) { return a.from_m < b.from_m; });
+  for (const CoverageGap& gap : gaps) {
+    if (!corridor.gaps.empty() && gap.from_m <= corridor.gaps.back().to_m + closedGap_m) {
+      corridor.gaps.back().to_m = std::max(corridor.gaps.back().to_m, gap.to_m);
+    } else {
+      corridor.gaps.push_back(gap);
+    }
+  }
+  coverage.corridor = corridor;
+  return coverage;
+}
+
+LineCoverage lineCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths) {
+  return measureCoverage(line, swaths, std::nullopt).targetLine;
+}
+
+std::optional<CorridorEdges> outermostStripes(const PlannedRoute& route) {
+  if (route.stripeCount < 2 || route.targetLine.size() < 2) return std::nullopt;
+  std::vector<std::vector<const RouteWaypoint*>> stripes(
+      static_cast<std::size_t>(route.stripeCount));
+  for (const RouteWaypoint& point : route.waypoints) {
+    if (point.stripe >= 0 && point.stripe < route.stripeCount &&
+        point.kind != WaypointKind::preturn) {
+      stripes[static_cast<std::size_t>(point.stripe)].push_back(&point);
+    }
+  }
+  LinePlacer placer(route.targetLine);
+  std::optional<CorridorEdges> edges;
+  for (const std::vector<const RouteWaypoint*>& points : stripes) {
+    if (points.empty()) continue;
+    const std::size_t step = std::max<std::size_t>(1, points.size() / 200);
+    std::vector<double> sides;
+    for (std::size_t i = 0; i < points.size(); i += step) {
+      sides.push_back(placer.place(points[i]->longitude_deg, points[i]->latitude_deg).side_m);
+    }
+    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+    const double side_m = sides[sides.size() / 2];
+    if (!edges) edges = CorridorEdges{side_m, side_m};
+    edges->left_m = std::max(edges->left_m, side_m);
+    edges->right_m = std::min(edges->right_m, side_m);
+  }
+  if (!edges || edges->left_m - edges->right_m < 1.0) return std::nullopt;
+  return edges;
 }
 
 }  // namespace ribbon::cli

@@ -9,6 +9,7 @@
 
 #include "Swaths.h"
 
+#include <optional>
 #include <vector>
 
 namespace ribbon::cli {
@@ -30,5 +31,29 @@ struct LineCoverage {
 
 // The coverage of the geodesic polyline `line` (longitude x, latitude y) by `swaths`.
 LineCoverage lineCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths);
+
+// The side offsets of the route's leftmost and rightmost stripes from its target line (positive
+// to the left): each stripe's median over up to 201 of its points spread along it, placed in a
+// local plane (within a quarter of a percent).
+struct CorridorEdges {
+  double left_m = 0.0;
+  double right_m = 0.0;
+};
+
+struct RouteCoverage {
+  LineCoverage targetLine;
+  std::optional<LineCoverage> corridor;  // when corridor edges were given
+};
+
+// The coverage of `line` by `swaths`, and with `corridorEdges` that of the corridor between
+// them, measured on nine lines parallel to `line`, evenly across the corridor from edge to edge
+// (each vertex shifted square to its legs' mean direction, mitred up to twice the offset). The
+// corridor's distances are along `line`: its shares are the mean of the nine lines', and a gap
+// is a stretch where any of them is not covered.
+RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths,
+                              std::optional<CorridorEdges> corridorEdges);
+
+// None when the route has fewer than two stripes at least a metre apart.
+std::optional<CorridorEdges> outermostStripes(const PlannedRoute& route);
 
 }  // namespace ribbon::cli

@@ -50,7 +50,10 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       result.route->simplification = simplification;
       if (const auto footprint = settings.footprint()) {
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
-        result.route->coverage = lineCoverage(result.route->targetLine, result.route->swaths);
+        RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,
+                                                 outermostStripes(*result.route));
+        result.route->coverage = std::move(coverage.targetLine);
+        result.route->corridorCoverage = std::move(coverage.corridor);
       }
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;

@@ -105,8 +105,9 @@ void swathFeature(JsonWriter& json, const Swath& swath) {
   json.key("coordinates");
   json.beginArray();
   json.beginArray();
+  const std::array<Coordinate, 4> corners = swathOutline(swath);
   for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-    position(json, swath.corners[corner].x, swath.corners[corner].y, noValue);
+    position(json, corners[corner].x, corners[corner].y, noValue);
   }
   json.endArray();
   json.endArray();

@@ -243,8 +243,9 @@ void swathsFolder(TextSink& out, const PlannedRoute& route) {
     out.put("</SchemaData></ExtendedData>");
     out.put("<Polygon><tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>");
     out.put("<outerBoundaryIs><LinearRing><coordinates>");
+    const std::array<Coordinate, 4> corners = swathOutline(swath);
     for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-      position(out, swath.corners[corner].x, swath.corners[corner].y, noValue);
+      position(out, corners[corner].x, corners[corner].y, noValue);
       out.put(' ');
     }
     out.put("</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n");

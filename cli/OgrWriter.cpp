@@ -222,8 +222,9 @@ void writeSwathLayer(GDALDataset& dataset, const PlannedRoute& route,
     feature.SetField("role", "swath");
     feature.SetField("stripe", swath.stripe);
     OGRLinearRing ring;
+    const std::array<Coordinate, 4> corners = swathOutline(swath);
     for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-      ring.addPoint(swath.corners[corner].x, swath.corners[corner].y);
+      ring.addPoint(corners[corner].x, corners[corner].y);
     }
     OGRPolygon polygon;
     polygon.addRing(&ring);

@@ -97,6 +97,7 @@ struct PlannedRoute {
   std::vector<std::string> warnings;     // things to check before flying, one sentence each
   std::vector<Swath> swaths;             // what the payload images; none without payload.fov
   std::optional<LineCoverage> coverage;  // of the target line by the swaths, with payload.fov
+  std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes, likewise
 };
 
 // Copies the host's planned route. A relative route (no following ran) flies every point at the

@@ -53,6 +53,7 @@ RouteSummary summarize(const PlannedRoute& route) {
   }
   summary.simplification = route.simplification;
   summary.coverage = route.coverage;
+  summary.corridorCoverage = route.corridorCoverage;
   summary.missionItems = route.mission.heldItems;
   summary.maxMissionItems = route.mission.maxItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
@@ -68,6 +69,26 @@ RouteSummary summarize(const PlannedRoute& route) {
   return summary;
 }
 
+namespace {
+
+// "none", or the number of gaps, their length and the first ten.
+std::string gapsText(const LineCoverage& coverage) {
+  if (coverage.gaps.empty()) return "none";
+  return std::to_string(coverage.gaps.size()) + " (" +
+         formatDistance(coverage.length_m - coverage.covered_m) +
+         " not imaged): " + formatGaps(coverage.gaps);
+}
+
+// "none", or the number of stretches along the line where part of the corridor's width is not
+// imaged, and the first ten.
+std::string corridorGapsText(const LineCoverage& corridor) {
+  if (corridor.gaps.empty()) return "none";
+  return std::to_string(corridor.gaps.size()) +
+         " stretches with part of the width not imaged: " + formatGaps(corridor.gaps);
+}
+
+}  // namespace
+
 std::string formatShare(double share) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f%%", std::floor(share * 1000.0 + 1e-9) / 10.0);
@@ -79,7 +100,7 @@ std::string formatGaps(const std::vector<CoverageGap>& gaps, std::size_t listed)
   const std::size_t shown = std::min(gaps.size(), listed);
   for (std::size_t i = 0; i < shown; ++i) {
     char gap[96];
-    std::snprintf(gap, sizeof gap, "km %.2f to km %.2f", gaps[i].from_m / 1000.0,
+    std::snprintf(gap, sizeof gap, "km %.3f to km %.3f", gaps[i].from_m / 1000.0,
                   gaps[i].to_m / 1000.0);
     if (i > 0) text += i + 1 == shown && gaps.size() == shown ? " and " : ", ";
     text += gap;
@@ -148,12 +169,12 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
     out << "  coverage:        " << formatShare(coverage.coveredShare())
         << " of the target line imaged, " << formatShare(coverage.overlappedShare())
         << " by two or more stripes\n";
-    if (coverage.gaps.empty()) {
-      out << "  gaps:            none\n";
-    } else {
-      out << "  gaps:            " << coverage.gaps.size() << " ("
-          << formatDistance(coverage.length_m - coverage.covered_m)
-          << " not imaged): " << formatGaps(coverage.gaps) << "\n";
+    out << "  gaps:            " << gapsText(coverage) << "\n";
+    if (summary.corridorCoverage) {
+      out << "  corridor:        " << formatShare(summary.corridorCoverage->coveredShare())
+          << " of the corridor between the outermost stripes imaged, "
+          << formatShare(summary.corridorCoverage->overlappedShare()) << " by two or more stripes\n"
+          << "  corridor gaps:   " << corridorGapsText(*summary.corridorCoverage) << "\n";
     }
   } else {
     out << "  coverage:        not measured: payload.fov (the beam width) is not set\n";

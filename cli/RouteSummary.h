@@ -29,6 +29,7 @@ struct RouteSummary {
   int missionParts = 0;     // files each mission output is written in
   TargetSimplification simplification;
   std::optional<LineCoverage> coverage;  // of the target line, when the payload's beam is known
+  std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes
 };
 
 RouteSummary summarize(const PlannedRoute& route);
@@ -38,7 +39,7 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
 
 // "96.4%": a share as a percentage, rounded down to a tenth so that only a full share reads 100.
 std::string formatShare(double share);
-// "km 12.35 to km 12.92, km 40.10 to km 41.00 and 3 more": the first `listed` gaps, the rest
+// "km 12.350 to km 12.925, km 40.100 to km 41.002 and 3 more": the first `listed` gaps, the rest
 // counted.
 std::string formatGaps(const std::vector<CoverageGap>& gaps, std::size_t listed = 10);
 

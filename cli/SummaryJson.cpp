@@ -6,6 +6,21 @@ namespace ribbon::cli {
 
 using nlohmann::json;
 
+namespace {
+
+json coverageJson(const LineCoverage& coverage) {
+  json gaps = json::array();
+  for (const CoverageGap& gap : coverage.gaps) gaps.push_back({gap.from_m, gap.to_m});
+  return {{"length_m", coverage.length_m},
+          {"covered_m", coverage.covered_m},
+          {"coveredShare", coverage.coveredShare()},
+          {"overlapped_m", coverage.overlapped_m},
+          {"overlappedShare", coverage.overlappedShare()},
+          {"gaps", std::move(gaps)}};
+}
+
+}  // namespace
+
 std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summary,
                              const std::vector<std::filesystem::path>& files) {
   json object = {{"featureId", route.featureId},
@@ -33,15 +48,9 @@ std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summ
                                 {"verticesAfter", summary.simplification.verticesAfter},
                                 {"largestDeviation_m", summary.simplification.largestDeviation_m}};
   }
-  if (summary.coverage) {
-    json gaps = json::array();
-    for (const CoverageGap& gap : summary.coverage->gaps) gaps.push_back({gap.from_m, gap.to_m});
-    object["coverage"] = {{"length_m", summary.coverage->length_m},
-                          {"covered_m", summary.coverage->covered_m},
-                          {"coveredShare", summary.coverage->coveredShare()},
-                          {"overlapped_m", summary.coverage->overlapped_m},
-                          {"overlappedShare", summary.coverage->overlappedShare()},
-                          {"gaps", std::move(gaps)}};
+  if (summary.coverage) object["coverage"] = coverageJson(*summary.coverage);
+  if (summary.corridorCoverage) {
+    object["corridorCoverage"] = coverageJson(*summary.corridorCoverage);
   }
   json written = json::array();
   for (const std::filesystem::path& file : files) written.push_back(file.string());

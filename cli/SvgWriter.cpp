@@ -70,7 +70,7 @@ class Canvas {
     }
     for (const Coordinate& vertex : route.targetLine) extend(vertex.x, vertex.y);
     for (const Swath& swath : route.swaths) {
-      for (const Coordinate& corner : swath.corners) extend(corner.x, corner.y);
+      for (const Coordinate& corner : swathOutline(swath)) extend(corner.x, corner.y);
     }
     extend(route.home.x, route.home.y);
     const double spanX = std::max(maxX - minX, 1.0);
@@ -159,7 +159,9 @@ void drawSwaths(std::ostringstream& svg, const PlannedRoute& route, const Canvas
   for (const Swath& swath : route.swaths) {
     svg << "<polygon class=\"swath\" data-stripe=\"" << swath.stripe << "\" fill=\""
         << stripeColour(swath.stripe) << "\" points=\"";
-    for (const Coordinate& corner : swath.corners) svg << canvas.pair(corner.x, corner.y) << ' ';
+    for (const Coordinate& corner : swathOutline(swath)) {
+      svg << canvas.pair(corner.x, corner.y) << ' ';
+    }
     svg << "\"/>\n";
   }
   svg << "</g>\n";

@@ -23,13 +23,22 @@ Coordinate lonLat(double longitude_deg, double latitude_deg) {
 }
 
 // `across_m` to the right of `point` (left when negative), square to `azimuth_deg`.
-Coordinate beside(const RouteWaypoint& point, double azimuth_deg, double across_m) {
+Coordinate beside(const Coordinate& point, double azimuth_deg, double across_m) {
   const geodesic::DirectSolution reached =
-      geodesic::solveDirect(point.latitude_deg, point.longitude_deg, azimuth_deg + 90.0, across_m);
+      geodesic::solveDirect(point.y, point.x, azimuth_deg + 90.0, across_m);
   return lonLat(std::remainder(reached.longitude_deg, 360.0), reached.latitude_deg);
 }
 
 }  // namespace
+
+std::array<Coordinate, 4> swathOutline(const Swath& swath) {
+  const geodesic::InverseSolution leg =
+      geodesic::solveInverse(swath.legStart.y, swath.legStart.x, swath.legEnd.y, swath.legEnd.x);
+  return {beside(swath.legStart, leg.departure_deg, swath.atStart.start_m),
+          beside(swath.legEnd, leg.arrival_deg, swath.atEnd.start_m),
+          beside(swath.legEnd, leg.arrival_deg, swath.atEnd.end_m),
+          beside(swath.legStart, leg.departure_deg, swath.atStart.end_m)};
+}
 
 std::vector<Swath> routeSwaths(const PlannedRoute& route,
                                const kv::wen::msn::SensorFootprint& footprint,
@@ -42,9 +51,7 @@ std::vector<Swath> routeSwaths(const PlannedRoute& route,
     const RouteWaypoint& from = route.waypoints[i - 1];
     const RouteWaypoint& to = route.waypoints[i];
     if (!imagesFrom(from) || !imagesFrom(to) || from.stripe != to.stripe) continue;
-    const geodesic::InverseSolution leg = geodesic::solveInverse(
-        from.latitude_deg, from.longitude_deg, to.latitude_deg, to.longitude_deg);
-    if (!(leg.distance_m > 0.0)) continue;
+    if (from.longitude_deg == to.longitude_deg && from.latitude_deg == to.latitude_deg) continue;
     Swath swath;
     swath.stripe = from.stripe;
     swath.legStart = lonLat(from.longitude_deg, from.latitude_deg);
@@ -52,10 +59,6 @@ std::vector<Swath> routeSwaths(const PlannedRoute& route,
     swath.atStart = footprint.band(heightAboveGround_m(from));
     swath.atEnd = footprint.band(heightAboveGround_m(to));
     if (swath.atStart.width_m() <= 0.0 && swath.atEnd.width_m() <= 0.0) continue;
-    swath.corners = {beside(from, leg.departure_deg, swath.atStart.start_m),
-                     beside(to, leg.arrival_deg, swath.atEnd.start_m),
-                     beside(to, leg.arrival_deg, swath.atEnd.end_m),
-                     beside(from, leg.departure_deg, swath.atStart.end_m)};
     swaths.push_back(swath);
   }
   return swaths;

@@ -23,12 +23,14 @@ struct Swath {
   Coordinate legEnd;
   kv::wen::msn::CrossTrackBand atStart;  // the band imaged from each end
   kv::wen::msn::CrossTrackBand atEnd;
-  // The outline: the band's start edge from the leg's start to its end, then its end edge back,
-  // each point square to the leg's geodesic at its end (longitude, latitude; not closed).
-  std::array<Coordinate, 4> corners;
 };
 
-// The swaths of `route`'s stripe legs, in flight order.
+// The swath's outline: the band's start edge from the leg's start to its end, then its end edge
+// back, each point square to the leg's geodesic at its end (longitude, latitude; not closed).
+std::array<Coordinate, 4> swathOutline(const Swath& swath);
+
+// The swaths of `route`'s stripe legs, in flight order. Cheap: no geodesy until an outline is
+// asked for.
 std::vector<Swath> routeSwaths(const PlannedRoute& route,
                                const kv::wen::msn::SensorFootprint& footprint,
                                double relativeHeight_m);

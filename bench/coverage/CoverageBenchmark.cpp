@@ -1,7 +1,8 @@
 // bench_coverage: what measuring coverage costs. A winding line (legs of 15 m, the heading
 // wandering by up to 20 degrees a leg) with four stripes 500 m apart flown in alternating
 // directions, imaged by a camera looking straight down with a 90 degree beam from 300 m (600 m
-// wide swaths). Times the swaths of the stripe legs, and the line's coverage by them.
+// wide swaths). Times the swaths of the stripe legs, the line's coverage by them and the
+// coverage of the corridor between the outermost stripes.
 #include "Coverage.h"
 #include "PlannedRoute.h"
 
@@ -85,6 +86,24 @@ void BM_LineCoverage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
 BENCHMARK(BM_LineCoverage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LineAndCorridorCoverage(benchmark::State& state) {
+  const std::vector<Coordinate> line = windingLine(static_cast<int>(state.range(0)));
+  const std::vector<Swath> swaths = routeSwaths(stripedRoute(line), camera, 300.0);
+  double share = 0.0;
+  for (auto _ : state) {
+    const RouteCoverage coverage = measureCoverage(line, swaths, CorridorEdges{750.0, -750.0});
+    share = coverage.corridor->coveredShare();
+    benchmark::DoNotOptimize(share);
+  }
+  state.counters["covered"] = share;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_LineAndCorridorCoverage)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -72,16 +73,27 @@ void addStripe(PlannedRoute& route, std::vector<Coordinate> points, bool backwar
 
 // Whether `point` lies inside the swath's geodesic outline (a convex ring, interior on the right
 // of each edge).
-bool insideOutline(const Swath& swath, const Coordinate& point) {
+bool insideOutline(const std::array<Coordinate, 4>& outline, const Coordinate& point) {
   for (std::size_t k = 0; k < 4; ++k) {
-    const Coordinate& a = swath.corners[k];
-    const Coordinate& b = swath.corners[(k + 1) % 4];
+    const Coordinate& a = outline[k];
+    const Coordinate& b = outline[(k + 1) % 4];
     double edge = 0.0, toPoint = 0.0, unused = 0.0, distance = 0.0;
     wgs84().Inverse(a.y, a.x, b.y, b.x, distance, edge, unused);
     wgs84().Inverse(a.y, a.x, point.y, point.x, distance, toPoint, unused);
     if (std::sin((toPoint - edge) * M_PI / 180.0) < 0.0) return false;
   }
   return true;
+}
+
+// The swath's outline by GeographicLib: each band edge square to the leg's geodesic at its ends.
+std::array<Coordinate, 4> referenceOutline(const Swath& swath) {
+  double distance = 0.0, departure = 0.0, arrival = 0.0;
+  wgs84().Inverse(swath.legStart.y, swath.legStart.x, swath.legEnd.y, swath.legEnd.x, distance,
+                  departure, arrival);
+  return {moved(swath.legStart, departure + 90.0, swath.atStart.start_m),
+          moved(swath.legEnd, arrival + 90.0, swath.atEnd.start_m),
+          moved(swath.legEnd, arrival + 90.0, swath.atEnd.end_m),
+          moved(swath.legStart, departure + 90.0, swath.atStart.end_m)};
 }
 
 struct SampledCoverage {
@@ -93,6 +105,8 @@ struct SampledCoverage {
 SampledCoverage sampled(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths,
                         double step_m) {
   SampledCoverage result;
+  std::vector<std::array<Coordinate, 4>> outlines;
+  for (const Swath& swath : swaths) outlines.push_back(referenceOutline(swath));
   double start_m = 0.0;
   bool inGap = false;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -103,8 +117,10 @@ SampledCoverage sampled(const std::vector<Coordinate>& line, const std::vector<S
       double latitude = 0.0, longitude = 0.0;
       leg.Position(s, latitude, longitude);
       std::set<int> stripes;
-      for (const Swath& swath : swaths) {
-        if (insideOutline(swath, lonLat(longitude, latitude))) stripes.insert(swath.stripe);
+      for (std::size_t k = 0; k < swaths.size(); ++k) {
+        if (insideOutline(outlines[k], lonLat(longitude, latitude))) {
+          stripes.insert(swaths[k].stripe);
+        }
       }
       const double at_m = start_m + s;
       if (!stripes.empty()) result.covered_m += step_m;
@@ -207,6 +223,55 @@ TEST(Coverage, AlternatingSweepsOfARightLookingRadarImageOnlyWithTheLineOnTheirR
   const LineCoverage all = lineCoverage(line, swaths);
   EXPECT_NEAR(all.coveredShare(), 1.0, 1e-5);
   EXPECT_NEAR(all.overlappedShare(), 1.0, 1e-5) << "stripes 0 and 3 both image it";
+}
+
+// The corridor between the outermost stripes is measured on nine lines across it; on a straight
+// line every one of them is imaged along its whole length or not at all.
+TEST(Coverage, TheCorridorIsTheShareOfItsNineLinesImaged) {
+  const std::vector<Coordinate> line = polyline(lonLat(8.4, 40.0), {{30.0, 12000.0}});
+  const kv::wen::msn::SensorFootprint nadirCamera(0.0, -90.0, 70.0, std::nan(""));
+  struct Row {
+    const char* name;
+    const kv::wen::msn::SensorFootprint& footprint;
+    double height_m;
+    std::vector<std::pair<double, bool>> stripes;
+    double expectedShare;  // of the nine lines at 0, 1/8, ... of the way across
+  };
+  const std::vector<Row> rows = {
+      // Swaths [-102, -18], [-42, 42] and [18, 102] m from the line hold all of [-60, 60].
+      {"a nadir camera's three overlapping stripes",
+       nadirCamera,
+       60.0,
+       {{60.0, false}, {0.0, true}, {-60.0, false}},
+       1.0},
+      // Each stripe images 3575 to 8242 m towards the line: [-2425, 2425] m of [-6000, 6000]
+      // holds the lines at -1500, 0 and 1500 m.
+      {"a radar's two stripes either side, both looking in",
+       radar,
+       3000.0,
+       {{6000.0, false}, {-6000.0, true}},
+       3.0 / 9.0},
+  };
+  for (const Row& row : rows) {
+    PlannedRoute route;
+    route.targetLine = line;
+    for (const auto& [left_m, backwards] : row.stripes) {
+      addStripe(route, shifted(line, left_m), backwards);
+    }
+    const std::vector<Swath> swaths = routeSwaths(route, row.footprint, row.height_m);
+    const std::optional<CorridorEdges> edges = outermostStripes(route);
+    ASSERT_TRUE(edges.has_value()) << row.name;
+    // Placed in a local plane: within a quarter of a percent.
+    EXPECT_NEAR(edges->left_m, row.stripes.front().first, 0.0025 * 6000.0) << row.name;
+    EXPECT_NEAR(edges->right_m, row.stripes.back().first, 0.0025 * 6000.0) << row.name;
+    const RouteCoverage coverage = measureCoverage(line, swaths, edges);
+    ASSERT_TRUE(coverage.corridor.has_value()) << row.name;
+    EXPECT_NEAR(coverage.corridor->coveredShare(), row.expectedShare, 1e-4) << row.name;
+    EXPECT_EQ(coverage.corridor->gaps.empty(), row.expectedShare == 1.0) << row.name;
+    EXPECT_NEAR(coverage.targetLine.coveredShare(), lineCoverage(line, swaths).coveredShare(),
+                1e-12)
+        << row.name;
+  }
 }
 
 }  // namespace
