@@ -40,17 +40,19 @@ LocalFrame localFrame(const Coordinate& point) {
           {-sinLatitude * cosLongitude, -sinLatitude * sinLongitude, cosLatitude}};
 }
 
-// Earth-centred, Earth-fixed position on the WGS84 ellipsoid's surface.
-Vec3 earthCentred(const Coordinate& point) {
+// Earth-centred, Earth-fixed position on the WGS84 ellipsoid's surface, where `frame` is the
+// point's local frame.
+Vec3 earthCentred(const LocalFrame& frame) {
   static const double a = GeographicLib::Constants::WGS84_a();
   static const double f = GeographicLib::Constants::WGS84_f();
   static const double e2 = f * (2.0 - f);
-  const LocalFrame frame = localFrame(point);
   const double sinLatitude = frame.up.z;
   const double normalRadius = a / std::sqrt(1.0 - e2 * sinLatitude * sinLatitude);
   return {normalRadius * frame.up.x, normalRadius * frame.up.y,
           normalRadius * (1.0 - e2) * sinLatitude};
 }
+
+Vec3 earthCentred(const Coordinate& point) { return earthCentred(localFrame(point)); }
 
 constexpr double meanEarthRadius_m = 6371008.8;
 // Shorter gaps are below what the plane approximation resolves, and image nothing anyway.
@@ -60,9 +62,8 @@ constexpr double closedGap_m = 0.1;
 // along c. Points are carried into it from the Earth's centre, so great circles are straight.
 class LegPlane {
  public:
-  LegPlane(const Coordinate& start, const Vec3& startPosition, const Vec3& endPosition)
+  LegPlane(const LocalFrame& frame, const Vec3& startPosition, const Vec3& endPosition)
       : origin_(startPosition) {
-    const LocalFrame frame = localFrame(start);
     up_ = frame.up;
     const Vec3& east = frame.east;
     const Vec3& north = frame.north;
@@ -218,10 +219,19 @@ namespace {
 class SwathIndex {
  public:
   explicit SwathIndex(const std::vector<Swath>& swaths) : swaths_(swaths), grid_(1.0) {
+    // Consecutive legs share their points: each is converted once.
     std::vector<std::pair<Vec3, Vec3>> legs;
+    std::vector<LocalFrame> startFrames;
     legs.reserve(swaths.size());
+    startFrames.reserve(swaths.size());
+    const Coordinate* lastEnd = nullptr;
     for (const Swath& swath : swaths) {
-      legs.emplace_back(earthCentred(swath.legStart), earthCentred(swath.legEnd));
+      const bool continues =
+          lastEnd != nullptr && lastEnd->x == swath.legStart.x && lastEnd->y == swath.legStart.y;
+      startFrames.push_back(localFrame(swath.legStart));
+      const Vec3 start = continues ? legs.back().second : earthCentred(startFrames.back());
+      legs.emplace_back(start, earthCentred(swath.legEnd));
+      lastEnd = &swath.legEnd;
     }
     grid_ = SegmentGrid(cellSize(swaths, legs));
     planes_.reserve(swaths.size());
@@ -232,7 +242,7 @@ class SwathIndex {
     for (std::size_t k = 0; k < swaths.size(); ++k) {
       const Swath& swath = swaths[k];
       const auto& [start, end] = legs[k];
-      const LegPlane& plane = planes_.emplace_back(swath.legStart, start, end);
+      const LegPlane& plane = planes_.emplace_back(startFrames[k], start, end);
       // The outline in the Earth-centred frame, square to the leg at its start; the leg's own
       // turn over its length moves the end's corners by little, which the margin holds.
       const Vec3& right = plane.right();
@@ -263,8 +273,7 @@ class SwathIndex {
       for (std::size_t i = 0; i < along; ++i) {
         for (std::size_t j = 0; j < across; ++j) {
           const Vec3 box[4] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
-          grid_.forCells(box, 4, margin_m,
-                         [&](std::uint64_t cell) { swathCells.push_back(cell); });
+          grid_.forCells(box, 4, margin_m, [&](std::uint64_t cell) { swathCells.push_back(cell); });
         }
       }
       std::sort(swathCells.begin(), swathCells.end());
