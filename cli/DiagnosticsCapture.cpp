@@ -1,5 +1,7 @@
 #include "DiagnosticsCapture.h"
 
+#include <utility>
+
 namespace ribbon::cli {
 
 bool DiagnosticLine::isFailure() const {
@@ -7,7 +9,7 @@ bool DiagnosticLine::isFailure() const {
          text.find("[Failure]") != std::string::npos || text.find("[Fatal]") != std::string::npos;
 }
 
-DiagnosticsCapture::DiagnosticsCapture() {
+DiagnosticsCapture::DiagnosticsCapture(bool keepDebugLines) : keepDebugLines_(keepDebugLines) {
   CPLPushErrorHandlerEx(&DiagnosticsCapture::receive, this);
 }
 
@@ -17,7 +19,9 @@ void CPL_STDCALL DiagnosticsCapture::receive(CPLErr errorClass, CPLErrorNum /*nu
                                              const char* message) {
   auto* capture = static_cast<DiagnosticsCapture*>(CPLGetErrorHandlerUserData());
   if (capture == nullptr) return;
-  capture->lines_.push_back({errorClass, message != nullptr ? message : ""});
+  DiagnosticLine line{errorClass, message != nullptr ? message : ""};
+  if (!capture->keepDebugLines_ && errorClass == CE_Debug && !line.isFailure()) return;
+  capture->lines_.push_back(std::move(line));
 }
 
 std::vector<std::string> DiagnosticsCapture::failureLines() const {

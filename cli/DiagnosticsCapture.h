@@ -22,7 +22,10 @@ struct DiagnosticLine {
 
 class DiagnosticsCapture {
  public:
-  DiagnosticsCapture();
+  // Without `keepDebugLines`, debug-class lines other than "[Failure]" and "[Fatal]" ones are
+  // dropped as they come (a quiet run has no use for them, and the plug-in sends one per
+  // waypoint).
+  explicit DiagnosticsCapture(bool keepDebugLines = true);
   DiagnosticsCapture(const DiagnosticsCapture&) = delete;
   DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
   ~DiagnosticsCapture();
@@ -36,6 +39,7 @@ class DiagnosticsCapture {
   static void CPL_STDCALL receive(CPLErr errorClass, CPLErrorNum number, const char* message);
 
   std::vector<DiagnosticLine> lines_;
+  bool keepDebugLines_;
 };
 
 }  // namespace ribbon::cli

@@ -11,10 +11,10 @@
 namespace ribbon::cli {
 
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line, const RouteEntry& entry) {
+                          const TargetLine& line, const RouteEntry& entry, bool keepDebugLines) {
   FeatureResult result;
   result.featureId = line.featureId;
-  DiagnosticsCapture capture;
+  DiagnosticsCapture capture(keepDebugLines);
   {
     ConsoleCapture::ThreadSink console(result.consoleTrace);
     try {

@@ -27,7 +27,7 @@ struct FeatureResult {
   ExitStatus status = ExitStatus::planned;
   std::optional<PlannedRoute> route;        // set when planned
   std::string message;                      // why it was not planned
-  std::vector<DiagnosticLine> diagnostics;  // every line sent through GDAL while planning
+  std::vector<DiagnosticLine> diagnostics;  // the lines sent through GDAL while planning
   std::string consoleTrace;                 // what the plug-in wrote to std::cout
 };
 
@@ -35,8 +35,10 @@ struct FeatureResult {
 // the plug-in, or an empty route make the result planningFailed with the plug-in's message.
 // The planned route is then entered as `entry` asks (RouteEntry.h), and with payload.fov gets
 // its swaths and the target line's coverage (Swaths.h, Coverage.h). The console trace is caught
-// only while a ConsoleCapture lives.
+// only while a ConsoleCapture lives. The diagnostics hold every line with `keepDebugLines`,
+// else only failures, GDAL's warnings and errors.
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line, const RouteEntry& entry = {});
+                          const TargetLine& line, const RouteEntry& entry = {},
+                          bool keepDebugLines = true);
 
 }  // namespace ribbon::cli

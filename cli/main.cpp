@@ -181,7 +181,7 @@ int planOne(const Options& options, const Settings& settings,
   FeatureResult result;
   {
     ConsoleCapture console;
-    result = planFeature(driver, settings, line, routeEntry(options));
+    result = planFeature(driver, settings, line, routeEntry(options), options.verbose);
   }
   if (options.verbose) std::fputs(diagnosticsText(result, "").c_str(), stderr);
   if (result.status != ExitStatus::planned) {
@@ -230,7 +230,7 @@ int planAll(const Options& options, const Settings& settings,
         progress.advance();
         continue;
       }
-      result = planFeature(driver, settings, *candidate.line, routeEntry(options));
+      result = planFeature(driver, settings, *candidate.line, routeEntry(options), options.verbose);
       if (options.verbose) {
         progress.print(
             diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
