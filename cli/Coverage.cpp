@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <thread>
 #include <unordered_map>
 
 namespace ribbon::cli {
@@ -210,6 +211,8 @@ namespace geodesic = kv::wen::qel::geodesic;
 
 // Lines the corridor is measured on, evenly across it.
 constexpr int corridorLines = 9;
+// Fewer swaths than this are filed on one thread: starting another would cost more.
+constexpr std::size_t kSwathsPerThread = 4096;
 
 }  // namespace
 
@@ -235,53 +238,75 @@ class SwathIndex {
     }
     grid_ = SegmentGrid(cellSize(swaths, legs));
     planes_.reserve(swaths.size());
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
-    filed.reserve(swaths.size() * 8);
-    const double piece_m = grid_.cell_m() / 2.0;
-    std::vector<std::uint64_t> swathCells;
     for (std::size_t k = 0; k < swaths.size(); ++k) {
-      const Swath& swath = swaths[k];
-      const auto& [start, end] = legs[k];
-      const LegPlane& plane = planes_.emplace_back(startFrames[k], start, end);
-      // The outline in the Earth-centred frame, square to the leg at its start; the leg's own
-      // turn over its length moves the end's corners by little, which the margin holds.
-      const Vec3& right = plane.right();
-      const std::array<Vec3, 4> outline = {
-          start + right * swath.atStart.start_m, end + right * swath.atEnd.start_m,
-          end + right * swath.atEnd.end_m, start + right * swath.atStart.end_m};
-      const double reach_m =
-          std::max({std::abs(swath.atStart.start_m), std::abs(swath.atEnd.start_m),
-                    std::abs(swath.atStart.end_m), std::abs(swath.atEnd.end_m)});
-      const double margin_m = bulge_m(grid_.cell_m()) +
-                              2.0 * reach_m * (norm(end - start) + reach_m) / meanEarthRadius_m;
-      // Pieces at most half a cell each way: bilinear between the outline's corners.
-      const auto piecesOver = [&](double length_m) {
-        return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length_m / piece_m)));
-      };
-      const std::size_t along =
-          piecesOver(std::max(norm(outline[1] - outline[0]), norm(outline[2] - outline[3])));
-      const std::size_t across =
-          piecesOver(std::max(norm(outline[3] - outline[0]), norm(outline[2] - outline[1])));
-      const auto at = [&](std::size_t i, std::size_t j) {
-        const double u = static_cast<double>(i) / static_cast<double>(along);
-        const double v = static_cast<double>(j) / static_cast<double>(across);
-        const Vec3 nearSide = outline[0] + (outline[1] - outline[0]) * u;
-        const Vec3 farSide = outline[3] + (outline[2] - outline[3]) * u;
-        return nearSide + (farSide - nearSide) * v;
-      };
-      swathCells.clear();
-      for (std::size_t i = 0; i < along; ++i) {
-        for (std::size_t j = 0; j < across; ++j) {
-          const Vec3 box[4] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
-          grid_.forCells(box, 4, margin_m, [&](std::uint64_t cell) { swathCells.push_back(cell); });
+      planes_.emplace_back(startFrames[k], legs[k].first, legs[k].second);
+    }
+    const double piece_m = grid_.cell_m() / 2.0;
+    // The cells of each swath, in runs of swaths on threads of their own; the sort below puts
+    // the entries in one order whatever the threads did.
+    const auto fileCells = [&](std::size_t first, std::size_t last,
+                               std::vector<std::pair<std::uint64_t, std::uint32_t>>& filed) {
+      std::vector<std::uint64_t> swathCells;
+      for (std::size_t k = first; k < last; ++k) {
+        const Swath& swath = swaths[k];
+        const auto& [start, end] = legs[k];
+        const LegPlane& plane = planes_[k];
+        // The outline in the Earth-centred frame, square to the leg at its start; the leg's own
+        // turn over its length moves the end's corners by little, which the margin holds.
+        const Vec3& right = plane.right();
+        const std::array<Vec3, 4> outline = {
+            start + right * swath.atStart.start_m, end + right * swath.atEnd.start_m,
+            end + right * swath.atEnd.end_m, start + right * swath.atStart.end_m};
+        const double reach_m =
+            std::max({std::abs(swath.atStart.start_m), std::abs(swath.atEnd.start_m),
+                      std::abs(swath.atStart.end_m), std::abs(swath.atEnd.end_m)});
+        const double margin_m = bulge_m(grid_.cell_m()) +
+                                2.0 * reach_m * (norm(end - start) + reach_m) / meanEarthRadius_m;
+        // Pieces at most half a cell each way: bilinear between the outline's corners.
+        const auto piecesOver = [&](double length_m) {
+          return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length_m / piece_m)));
+        };
+        const std::size_t along =
+            piecesOver(std::max(norm(outline[1] - outline[0]), norm(outline[2] - outline[3])));
+        const std::size_t across =
+            piecesOver(std::max(norm(outline[3] - outline[0]), norm(outline[2] - outline[1])));
+        const auto at = [&](std::size_t i, std::size_t j) {
+          const double u = static_cast<double>(i) / static_cast<double>(along);
+          const double v = static_cast<double>(j) / static_cast<double>(across);
+          const Vec3 nearSide = outline[0] + (outline[1] - outline[0]) * u;
+          const Vec3 farSide = outline[3] + (outline[2] - outline[3]) * u;
+          return nearSide + (farSide - nearSide) * v;
+        };
+        swathCells.clear();
+        for (std::size_t i = 0; i < along; ++i) {
+          for (std::size_t j = 0; j < across; ++j) {
+            const Vec3 box[4] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
+            grid_.forCells(box, 4, margin_m,
+                           [&](std::uint64_t cell) { swathCells.push_back(cell); });
+          }
+        }
+        std::sort(swathCells.begin(), swathCells.end());
+        swathCells.erase(std::unique(swathCells.begin(), swathCells.end()), swathCells.end());
+        for (const std::uint64_t cell : swathCells) {
+          filed.emplace_back(cell, static_cast<std::uint32_t>(k));
         }
       }
-      std::sort(swathCells.begin(), swathCells.end());
-      swathCells.erase(std::unique(swathCells.begin(), swathCells.end()), swathCells.end());
-      for (const std::uint64_t cell : swathCells) {
-        filed.emplace_back(cell, static_cast<std::uint32_t>(k));
+    };
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t runs = std::clamp<std::size_t>(swaths.size() / kSwathsPerThread, 1, cores);
+    std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> filedByRun(runs);
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t r = 0; r < runs; ++r) {
+        threads.emplace_back(fileCells, swaths.size() * r / runs, swaths.size() * (r + 1) / runs,
+                             std::ref(filedByRun[r]));
       }
     }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
+    std::size_t entries = 0;
+    for (const auto& run : filedByRun) entries += run.size();
+    filed.reserve(entries);
+    for (const auto& run : filedByRun) filed.insert(filed.end(), run.begin(), run.end());
     std::sort(filed.begin(), filed.end());
     filed_.reserve(filed.size());
     cells_.reserve(filed.size());
@@ -480,19 +505,28 @@ RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::ve
   }
   const std::vector<Vec3> vertices = earthCentred(line);
   const std::vector<Vec3> shifts = shiftDirections(line, vertexAzimuths_deg(line));
-  std::vector<Vec3> shifted(vertices.size());
-  coverage.targetLine = summarized(index.inside(vertices, along), along.back());
-  LineCoverage corridor;
-  corridor.length_m = along.back();
-  std::vector<CoverageGap> gaps;
-  for (int k = 0; k < corridorLines; ++k) {
+  // The target line and the corridor's lines are measured apart from each other, each on a
+  // thread of its own, and summed in their order, so the figures do not depend on the threads.
+  std::vector<LineCoverage> samples(corridorLines);
+  const auto measureLine = [&](int k) {
     const double left_m =
         corridorEdges->right_m + (corridorEdges->left_m - corridorEdges->right_m) * k /
                                      static_cast<double>(corridorLines - 1);
     // Off the surface by the offset's square over twice the Earth's radius, which the planes,
     // reached from the Earth's centre, do not see.
+    std::vector<Vec3> shifted(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) shifted[i] = vertices[i] + shifts[i] * left_m;
-    const LineCoverage sample = summarized(index.inside(shifted, along), along.back());
+    samples[static_cast<std::size_t>(k)] = summarized(index.inside(shifted, along), along.back());
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (int k = 0; k < corridorLines; ++k) threads.emplace_back(measureLine, k);
+    coverage.targetLine = summarized(index.inside(vertices, along), along.back());
+  }
+  LineCoverage corridor;
+  corridor.length_m = along.back();
+  std::vector<CoverageGap> gaps;
+  for (const LineCoverage& sample : samples) {
     corridor.covered_m += sample.covered_m / corridorLines;
     corridor.overlapped_m += sample.overlapped_m / corridorLines;
     gaps.insert(gaps.end(), sample.gaps.begin(), sample.gaps.end());
