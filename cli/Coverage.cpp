@@ -186,6 +186,15 @@ class SegmentGrid {
 // How far a chord of `length_m` lies from the surface it spans, and a metre to spare.
 double bulge_m(double length_m) { return length_m * length_m / (8.0 * meanEarthRadius_m) + 1.0; }
 
+// The point a share `t` of the way from `a` to `b` near the surface: on their chord, lifted to
+// the distance from the Earth's centre interpolated between theirs. Pieces of a long leg cut at
+// such points bulge by their own length, not by the leg's (a chord of 2000 km sinks 80 km).
+Vec3 onArc(Vec3 a, Vec3 b, double t) {
+  const Vec3 chord = a + (b - a) * t;
+  const double radius_m = norm(a) * (1.0 - t) + norm(b) * t;
+  return chord * (radius_m / norm(chord));
+}
+
 // Records the stretch from `from_m` to `to_m` as a gap, or as covered when it is too short to be
 // one; a gap that begins within a hair of the last one's end continues it.
 void addGap(LineCoverage& coverage, double from_m, double to_m) {
@@ -273,8 +282,8 @@ class SwathIndex {
         const auto at = [&](std::size_t i, std::size_t j) {
           const double u = static_cast<double>(i) / static_cast<double>(along);
           const double v = static_cast<double>(j) / static_cast<double>(across);
-          const Vec3 nearSide = outline[0] + (outline[1] - outline[0]) * u;
-          const Vec3 farSide = outline[3] + (outline[2] - outline[3]) * u;
+          const Vec3 nearSide = onArc(outline[0], outline[1], u);
+          const Vec3 farSide = onArc(outline[3], outline[2], u);
           return nearSide + (farSide - nearSide) * v;
         };
         swathCells.clear();
@@ -334,8 +343,9 @@ class SwathIndex {
       for (std::size_t p = 0; p < pieces; ++p) {
         const double from = static_cast<double>(p) / static_cast<double>(pieces);
         const double to = static_cast<double>(p + 1) / static_cast<double>(pieces);
-        const Vec3 ends[2] = {vertices[j] + step * from, vertices[j] + step * to};
-        grid_.forCells(ends, 2, bulge_m(chord_m), [&](std::uint64_t cell) {
+        const Vec3 ends[2] = {onArc(vertices[j], vertices[j + 1], from),
+                              onArc(vertices[j], vertices[j + 1], to)};
+        grid_.forCells(ends, 2, bulge_m(norm(ends[1] - ends[0])), [&](std::uint64_t cell) {
           const auto hit = cells_.find(cell);
           if (hit == cells_.end()) return;
           for (std::size_t i = hit->second.first; i < hit->second.second; ++i) {

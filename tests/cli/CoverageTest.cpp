@@ -225,6 +225,21 @@ TEST(Coverage, AlternatingSweepsOfARightLookingRadarImageOnlyWithTheLineOnTheirR
   EXPECT_NEAR(all.overlappedShare(), 1.0, 1e-5) << "stripes 0 and 3 both image it";
 }
 
+// A leg of 2000 km among legs of metres (a stray vertex in a drone's line) is looked up in
+// pieces along the surface, not in every cell of its whole chord's box: it is measured, and
+// quickly.
+TEST(Coverage, AVeryLongLegAmongShortOnesIsMeasuredPieceByPiece) {
+  std::vector<std::pair<double, double>> legs(20, {0.0, 200.0});
+  legs.insert(legs.begin() + 10, {0.0, 2000000.0});
+  const std::vector<Coordinate> line = polyline(lonLat(8.4, 20.0), legs);
+  // A camera 60 m up looking straight down with a 70 degree beam: 42 m either side.
+  const kv::wen::msn::SensorFootprint camera(0.0, -90.0, 70.0, std::nan(""));
+  PlannedRoute route;
+  addStripe(route, shifted(line, 20.0), false);
+  const LineCoverage coverage = lineCoverage(line, routeSwaths(route, camera, 60.0));
+  EXPECT_GT(coverage.coveredShare(), 0.99);
+}
+
 // The corridor between the outermost stripes is measured on nine lines across it; on a straight
 // line every one of them is imaged along its whole length or not at all.
 TEST(Coverage, TheCorridorIsTheShareOfItsNineLinesImaged) {
