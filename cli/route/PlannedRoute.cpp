@@ -186,34 +186,6 @@ void checkHome(PlannedRoute& route, const Settings& settings) {
 
 }  // namespace
 
-const char* kindName(WaypointKind kind) {
-  switch (kind) {
-    case WaypointKind::preturn:
-      return "preturn";
-    case WaypointKind::repeat:
-      return "repeat";
-    case WaypointKind::action:
-      return "action";
-    case WaypointKind::waypoint:
-      return "waypoint";
-    case WaypointKind::feeder:
-      return "feeder";
-  }
-  return "waypoint";
-}
-
-const char* frameName(AltitudeFrame frame) {
-  switch (frame) {
-    case AltitudeFrame::relative:
-      return "relative";
-    case AltitudeFrame::absolute:
-      return "absolute";
-    case AltitudeFrame::terrain:
-      return "terrain";
-  }
-  return "relative";
-}
-
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
                               const Settings& settings, GIntBig featureId, int feederPoints) {

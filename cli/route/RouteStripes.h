@@ -15,7 +15,7 @@
 // lie between stripes and get stripe -1.
 #pragma once
 
-#include "PlannedRoute.h"
+#include "RouteTypes.h"
 
 #include <vector>
 

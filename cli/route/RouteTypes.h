@@ -1,5 +1,6 @@
-// PlannedRoute: the planned route as the writers see it, a plain copy of the host's Route with
+// RouteTypes: the planned route as the writers see it, a plain copy of the host's Route with
 // each waypoint classified, its stripe found and its altitude for autopilots worked out.
+// PlannedRoute.h makes one from the host's route; RouteStripes.h finds its stripes.
 #pragma once
 
 #include "Coverage.h"
@@ -14,10 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace kv::wen::msn {
-class Route;
-}
 
 namespace ribbon::cli {
 
@@ -99,16 +96,5 @@ struct PlannedRoute {
   std::optional<LineCoverage> coverage;  // of the target line by the swaths, with payload.fov
   std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes, likewise
 };
-
-// Copies the host's planned route. A relative route (no following ran) flies every point at the
-// target's relativeHeight above the take-off point: heights the line had are not used. Points a
-// follow operation inserted belong to the stripe of the leg they lie on. A home position more
-// than 100 km from the route's start is warned about. The first `feederPoints` points are a
-// feeder leg from home: they fly at the height of the route's own first point. PlanningError when
-// the route is empty, names an unknown altitude frame, or has a point without the height its frame
-// needs.
-PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
-                              const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId, int feederPoints = 0);
 
 }  // namespace ribbon::cli
