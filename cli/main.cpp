@@ -13,6 +13,7 @@
 #include "ProgressBar.h"
 #include "RouteSummary.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "SummaryJson.h"
 #include "TargetReader.h"
 #include "ThreadErrorOptions.h"
@@ -354,6 +355,14 @@ int main(int argc, char** argv) {
       "input or usage.",
       "ribbon-plan"};
   app.set_version_flag("--version", std::string("ribbon-plan ") + RIBBON_VERSION);
+  app.add_flag_callback(
+         "--help-settings",
+         [] {
+           std::cout << settingsHelp();
+           throw CLI::Success();
+         },
+         "Print every settings key with its type, range, unit and use, and exit")
+      ->trigger_on_parse();
   app.add_option("TARGET", options.target,
                  "Vector file with the target line (GeoJSON, KML, GPX, GeoPackage, Shapefile, "
                  "... anything GDAL opens)")

@@ -1,5 +1,9 @@
 #include "Settings.h"
 
+#include "SettingsSchema.h"
+
+#include "ribbon/VehicleModel.h"
+
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
 
@@ -24,254 +28,16 @@ namespace {
 
 using nlohmann::json;
 
-enum class Kind {
-  text,
-  real,
-  integer,
-  boolean,
-  switchFlag,  // an integer switch: a boolean or a whole number, 0 off
-  realList,    // a non-empty list of finite numbers
-  position,    // [longitude, latitude] or [longitude, latitude, height]
-  rasterPath,  // a raster GDAL opens, relative to the settings file's folder
-  choice,      // one of the texts in `choices`, in any letter case
-};
-
-// Where a key's value goes.
-enum class Destination { vehicle, payload, target, hostPlanner, plan, toolOnly };
-
-struct KeySpec {
-  const char* section;
-  const char* key;
-  Kind kind;
-  Destination destination;
-  bool required = false;
-  double min = -std::numeric_limits<double>::infinity();
-  double max = std::numeric_limits<double>::infinity();
-  bool minExclusive = false;
-  bool nonZero = false;
-  std::vector<const char*> choices = {};
-};
-
-constexpr double kMaxDistance_m = 1.0e6;
-// The largest side offset of a stripe that the builder's accuracy holds for.
-constexpr double kMaxStripeOffset_m = 5.0e5;
 // Settings are a few hundred bytes; a larger source is not a settings file (or is endless).
 constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 // Deeper JSON is no settings file; refused before any parser or printer recurses into it.
 constexpr int kDeepestNesting = 16;
-
-// The whole schema: one row per key, giving its check and where it goes.
-const std::vector<KeySpec>& schema() {
-  // clang-format off: one row per key reads best as a table.
-  static const std::vector<KeySpec> rows = {
-      {.section = "vehicle",
-       .key = "model",
-       .kind = Kind::text,
-       .destination = Destination::vehicle},
-      {.section = "vehicle",
-       .key = "orbitRadius",
-       .kind = Kind::real,
-       .destination = Destination::vehicle,
-       .required = true,
-       .min = 0.0,
-       .max = 1.0e5,
-       .minExclusive = true},
-      {.section = "vehicle",
-       .key = "minTurnAngle",
-       .kind = Kind::real,
-       .destination = Destination::vehicle,
-       .min = 0.0,
-       .max = 180.0},
-      {.section = "vehicle",
-       .key = "cruiseSpeed",
-       .kind = Kind::real,
-       .destination = Destination::vehicle,
-       .required = true,
-       .min = 0.0,
-       .max = 1000.0,
-       .minExclusive = true},
-      {.section = "vehicle",
-       .key = "type",
-       .kind = Kind::choice,
-       .destination = Destination::toolOnly,
-       .choices = {"fixedWing", "multirotor"}},
-      {.section = "vehicle",
-       .key = "firmware",
-       .kind = Kind::choice,
-       .destination = Destination::toolOnly,
-       .choices = {"px4", "ardupilot"}},
-      {.section = "vehicle",
-       .key = "maxMissionItems",
-       .kind = Kind::integer,
-       .destination = Destination::toolOnly,
-       .min = 10,
-       .max = 100000},
-      {.section = "payload",
-       .key = "model",
-       .kind = Kind::text,
-       .destination = Destination::payload},
-      {.section = "payload",
-       .key = "fov",
-       .kind = Kind::real,
-       .destination = Destination::payload,
-       .min = 0.0,
-       .max = 180.0,
-       .minExclusive = true},
-      {.section = "payload",
-       .key = "frameXRotation",
-       .kind = Kind::real,
-       .destination = Destination::payload,
-       .min = -180.0,
-       .max = 180.0},
-      {.section = "payload",
-       .key = "frameYRotation",
-       .kind = Kind::real,
-       .destination = Destination::payload,
-       .min = -180.0,
-       .max = 180.0},
-      {.section = "payload",
-       .key = "maxRange",
-       .kind = Kind::real,
-       .destination = Destination::payload,
-       .min = 0.0,
-       .max = kMaxDistance_m,
-       .minExclusive = true},
-      {.section = "payload",
-       .key = "trigger",
-       .kind = Kind::choice,
-       .destination = Destination::toolOnly,
-       .choices = {"none", "distance", "capture"}},
-      {.section = "payload",
-       .key = "triggerDistance",
-       .kind = Kind::real,
-       .destination = Destination::toolOnly,
-       .min = 0.0,
-       .max = 1.0e5,
-       .minExclusive = true},
-      {.section = "target",
-       .key = "stripeCount",
-       .kind = Kind::integer,
-       .destination = Destination::target,
-       .required = true,
-       .min = 1,
-       .max = 10000},
-      {.section = "target",
-       .key = "routeSpacing",
-       .kind = Kind::real,
-       .destination = Destination::target,
-       .required = true,
-       .min = -kMaxDistance_m,
-       .max = kMaxDistance_m,
-       .nonZero = true},
-      {.section = "target",
-       .key = "isTurningRight",
-       .kind = Kind::boolean,
-       .destination = Destination::target},
-      {.section = "target",
-       .key = "lateralEntryOffset",
-       .kind = Kind::real,
-       .destination = Destination::target,
-       .min = -kMaxDistance_m,
-       .max = kMaxDistance_m},
-      {.section = "target",
-       .key = "relativeHeight",
-       .kind = Kind::real,
-       .destination = Destination::target,
-       .required = true,
-       .min = 0.0,
-       .max = 50000.0},
-      {.section = "target",
-       .key = "adaptiveLine",
-       .kind = Kind::switchFlag,
-       .destination = Destination::target,
-       .min = 0,
-       .max = 1},
-      {.section = "target",
-       .key = "adaptiveAltitude",
-       .kind = Kind::switchFlag,
-       .destination = Destination::target,
-       .min = 0,
-       .max = 1},
-      {.section = "target",
-       .key = "epsilon",
-       .kind = Kind::real,
-       .destination = Destination::target,
-       .min = 0.0,
-       .max = 10000.0},
-      {.section = "target",
-       .key = "simplify",
-       .kind = Kind::real,
-       .destination = Destination::toolOnly,
-       .min = 0.0,
-       .max = kMaxDistance_m},
-      {.section = "planner",
-       .key = "needTarget",
-       .kind = Kind::boolean,
-       .destination = Destination::hostPlanner},
-      {.section = "planner",
-       .key = "signOffsetList",
-       .kind = Kind::realList,
-       .destination = Destination::hostPlanner,
-       .min = -kMaxStripeOffset_m,
-       .max = kMaxStripeOffset_m},
-      {.section = "plan",
-       .key = "elevationModel",
-       .kind = Kind::rasterPath,
-       .destination = Destination::plan},
-      {.section = "plan",
-       .key = "homePosition",
-       .kind = Kind::position,
-       .destination = Destination::plan},
-  };
-  // clang-format on
-  return rows;
-}
-
-std::string qualifiedName(const KeySpec& spec) {
-  return std::string(spec.section) + "." + spec.key;
-}
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && equalIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string formatNumber(double value) {
-  std::ostringstream out;
-  out.precision(15);
-  out << value;
-  return out.str();
-}
-
-std::string describeRange(const KeySpec& spec) {
-  if (spec.nonZero) return "a non-zero number";
-  const bool lower = std::isfinite(spec.min);
-  const bool upper = std::isfinite(spec.max);
-  if (spec.kind == Kind::integer || spec.kind == Kind::switchFlag) {
-    return "a whole number from " + formatNumber(spec.min) + " to " + formatNumber(spec.max);
-  }
-  if (lower && upper) {
-    return "a number " + std::string(spec.minExclusive ? "above " : "from ") +
-           formatNumber(spec.min) + (spec.minExclusive ? " up to " : " to ") +
-           formatNumber(spec.max);
-  }
-  if (lower)
-    return std::string("a number ") + (spec.minExclusive ? "above " : "from ") +
-           formatNumber(spec.min);
-  return "a finite number";
-}
-
-bool inRange(const KeySpec& spec, double value) {
-  if (!std::isfinite(value)) return false;
-  if (spec.nonZero && value == 0.0) return false;
-  if (spec.minExclusive ? value <= spec.min : value < spec.min) return false;
-  return value <= spec.max;
 }
 
 // Names where a key's value came from, for messages.
@@ -301,7 +67,7 @@ std::string describeJson(const json& value) {
   return text;
 }
 
-double checkedNumber(const KeySpec& spec, const json& value, const Origins& origins) {
+double checkedNumber(const SettingSpec& spec, const json& value, const Origins& origins) {
   const std::string key = qualifiedName(spec);
   if (!value.is_number()) {
     reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
@@ -313,7 +79,7 @@ double checkedNumber(const KeySpec& spec, const json& value, const Origins& orig
   return number;
 }
 
-std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& text,
+std::filesystem::path resolvedRaster(const SettingSpec& spec, const std::string& text,
                                      const std::filesystem::path& folder, const Origins& origins) {
   const std::string key = qualifiedName(spec);
   if (text.empty()) reject(origins, key, "must be the path of an elevation raster, got \"\"");
@@ -355,16 +121,16 @@ std::filesystem::path resolvedRaster(const KeySpec& spec, const std::string& tex
   return path;
 }
 
-Settings::Value checkedValue(const KeySpec& spec, const json& value,
+Settings::Value checkedValue(const SettingSpec& spec, const json& value,
                              const std::filesystem::path& folder, const Origins& origins) {
   const std::string key = qualifiedName(spec);
   switch (spec.kind) {
-    case Kind::text:
+    case SettingKind::text:
       if (!value.is_string()) reject(origins, key, "must be a string, got " + describeJson(value));
       return value.get<std::string>();
-    case Kind::real:
+    case SettingKind::real:
       return checkedNumber(spec, value, origins);
-    case Kind::integer: {
+    case SettingKind::integer: {
       if (!value.is_number_integer()) {
         reject(origins, key, "must be " + describeRange(spec) + ", got " + describeJson(value));
       }
@@ -374,19 +140,19 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
       }
       return value.get<std::int64_t>();
     }
-    case Kind::boolean:
+    case SettingKind::boolean:
       if (!value.is_boolean()) {
         reject(origins, key, "must be true or false, got " + describeJson(value));
       }
       return value.get<bool>();
-    case Kind::switchFlag:
+    case SettingKind::switchFlag:
       if (value.is_boolean()) return std::int64_t{value.get<bool>() ? 1 : 0};
       if (!value.is_number_integer() || !inRange(spec, value.get<double>())) {
         reject(origins, key, "must be true, false, 0 or 1, got " + describeJson(value));
       }
       return value.get<std::int64_t>();
-    case Kind::realList: {
-      if (!value.is_array() || value.empty() || value.size() > 10000) {
+    case SettingKind::realList: {
+      if (!value.is_array() || value.empty() || value.size() > kMaxListEntries) {
         reject(origins, key, "must be a list of 1 to 10000 numbers, got " + describeJson(value));
       }
       std::vector<double> numbers;
@@ -399,7 +165,7 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
       }
       return numbers;
     }
-    case Kind::position: {
+    case SettingKind::position: {
       if (!value.is_array() || value.size() < 2 || value.size() > 3 ||
           !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
         reject(origins, key,
@@ -417,14 +183,14 @@ Settings::Value checkedValue(const KeySpec& spec, const json& value,
       }
       return position;
     }
-    case Kind::rasterPath:
+    case SettingKind::rasterPath:
       if (!value.is_string()) reject(origins, key, "must be a path, got " + describeJson(value));
       // A path typed on the command line is relative to where the command runs.
       return resolvedRaster(spec, value.get<std::string>(),
                             origins.isOverride(key) ? std::filesystem::current_path() : folder,
                             origins)
           .string();
-    case Kind::choice: {
+    case SettingKind::choice: {
       if (value.is_string()) {
         for (const char* choice : spec.choices) {
           if (equalIgnoringCase(value.get<std::string>(), choice)) return std::string(choice);
@@ -621,8 +387,8 @@ void applyOverride(json& document, const std::string& override, Origins& origins
   origins.setOverride(key, override);
 }
 
-const KeySpec* findSpec(const std::string& section, const std::string& key) {
-  for (const KeySpec& spec : schema()) {
+const SettingSpec* findSpec(const std::string& section, const std::string& key) {
+  for (const SettingSpec& spec : settingsSchema()) {
     if (section == spec.section && key == spec.key) return &spec;
   }
   return nullptr;
@@ -630,7 +396,7 @@ const KeySpec* findSpec(const std::string& section, const std::string& key) {
 
 // A known key spelt the same but for letter case, for the unknown-key message.
 std::string suggestionFor(const std::string& section, const std::string& key) {
-  for (const KeySpec& spec : schema()) {
+  for (const SettingSpec& spec : settingsSchema()) {
     if (equalIgnoringCase(section, spec.section) && equalIgnoringCase(key, spec.key)) {
       return " (did you mean " + qualifiedName(spec) + "?)";
     }
@@ -755,8 +521,9 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
     // which not every compiler allows for a binding.
     const std::string& section = item.key();
     const json& keys = item.value();
-    const bool knownSection = std::any_of(schema().begin(), schema().end(),
-                                          [&](const KeySpec& s) { return section == s.section; });
+    const bool knownSection =
+        std::any_of(settingsSchema().begin(), settingsSchema().end(),
+                    [&](const SettingSpec& s) { return section == s.section; });
     if (!knownSection) {
       throw InputError(sourceName + ": unknown section \"" + section +
                        "\" (the sections are vehicle, payload, target, planner and plan)");
@@ -766,14 +533,14 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
     }
     for (const auto& [key, value] : keys.items()) {
       const std::string name = section + "." + key;
-      const KeySpec* spec = findSpec(section, key);
+      const SettingSpec* spec = findSpec(section, key);
       if (spec == nullptr) {
         throw InputError(origins.of(name) + ": unknown key " + name + suggestionFor(section, key));
       }
       settings.values_[name] = checkedValue(*spec, value, folder, origins);
     }
   }
-  for (const KeySpec& spec : schema()) {
+  for (const SettingSpec& spec : settingsSchema()) {
     if (spec.required && settings.find(qualifiedName(spec)) == nullptr) {
       throw InputError(sourceName + ": missing key " + qualifiedName(spec) + " (" +
                        describeRange(spec) + ")");
@@ -791,27 +558,27 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
 void Settings::applyTo(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Plan& plan,
                        kv::wen::msn::Vehicle& vehicle, kv::wen::msn::Sensor& payload,
                        kv::wen::msn::Target& target) const {
-  for (const KeySpec& spec : schema()) {
+  for (const SettingSpec& spec : settingsSchema()) {
     const Value* value = find(qualifiedName(spec));
     if (value == nullptr) continue;
     const CPLString key(spec.key);
     switch (spec.destination) {
-      case Destination::vehicle:
+      case SettingDestination::vehicle:
         assign(vehicle.properties()[key], *value);
         break;
-      case Destination::payload:
+      case SettingDestination::payload:
         assign(payload.properties()[key], *value);
         break;
-      case Destination::target:
+      case SettingDestination::target:
         assign(target.properties()[key], *value);
         break;
-      case Destination::hostPlanner:
+      case SettingDestination::hostPlanner:
         assign(hostPlanner.properties()[key], *value);
         break;
-      case Destination::plan:
+      case SettingDestination::plan:
         assign(plan.properties()[key], *value);
         break;
-      case Destination::toolOnly:
+      case SettingDestination::toolOnly:
         break;
     }
   }
@@ -838,10 +605,8 @@ VehicleType Settings::vehicleType() const {
     return std::get<std::string>(*value) == "multirotor" ? VehicleType::multirotor
                                                          : VehicleType::fixedWing;
   }
-  const std::string model = vehicleModel();
-  return startsWithIgnoringCase(model, "DJI") || startsWithIgnoringCase(model, "PH")
-             ? VehicleType::multirotor
-             : VehicleType::fixedWing;
+  return fliesWithoutTurnManoeuvres(vehicleModel()) ? VehicleType::multirotor
+                                                    : VehicleType::fixedWing;
 }
 
 Firmware Settings::firmware() const {

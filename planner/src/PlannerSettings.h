@@ -3,9 +3,10 @@
 // as it is at that moment.
 #pragma once
 
+#include "ribbon/VehicleModel.h"
+
 #include <kv/wen/msn/Planner.h>
 
-#include <cpl_port.h>
 #include <cpl_string.h>
 
 namespace ribbon::planner {
@@ -29,9 +30,9 @@ inline kv::wen::msn::Sensor payloadOf(kv::wen::msn::Planner& planner) {
 }
 
 // Vehicles whose model begins with "PH" or "DJI", in any letter case, get neither pre-turn
-// loops nor corner routes. A shorter model name does not begin with the prefix.
+// loops nor corner routes (ribbon/VehicleModel.h, the rule ribbon-plan shares).
 inline bool skipsTurnManoeuvres(const CPLString& vehicleModel) {
-  return EQUALN(vehicleModel.c_str(), "PH", 2) || EQUALN(vehicleModel.c_str(), "DJI", 3);
+  return ribbon::fliesWithoutTurnManoeuvres(vehicleModel.c_str());
 }
 
 }  // namespace ribbon::planner

@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include "CliError.h"
+#include "PlannerSettings.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
@@ -83,6 +84,37 @@ TEST(Settings, VehicleTypeFollowsTheModelUnlessGiven) {
                             "target": {"stripeCount": 1, "routeSpacing": 5, "relativeHeight": 50}})";
   for (const Row& row : rows) {
     EXPECT_EQ(parsed(untyped, row.overrides).vehicleType(), row.expected) << row.name;
+  }
+}
+
+// The tool's default vehicle type and the planner's flying without loops or corners come from
+// one rule: a multirotor here is exactly a vehicle the planner flies without turn manoeuvres.
+TEST(Settings, DefaultVehicleTypeIsThePlannersRule) {
+  struct Row {
+    const char* model;
+    bool multirotor;
+  };
+  const std::vector<Row> rows = {
+      {"DJI M300", true},
+      {"dji mini", true},
+      {"Dji", true},
+      {"PH4 Pro", true},
+      {"ph", true},
+      {"Phantom", true},
+      {"P", false},
+      {"", false},
+      {"DJ", false},
+      {" DJI", false},
+      {"KvAir", false},
+      {"\u0130DJI", false},
+      {"\u03a1\u0397", false},  // Greek capitals that look like "PH"
+  };
+  const char* untyped = R"({"vehicle": {"orbitRadius": 10, "cruiseSpeed": 8},
+                            "target": {"stripeCount": 1, "routeSpacing": 5, "relativeHeight": 50}})";
+  for (const Row& row : rows) {
+    const Settings settings = parsed(untyped, {std::string("vehicle.model=") + row.model});
+    EXPECT_EQ(settings.vehicleType() == VehicleType::multirotor, row.multirotor) << row.model;
+    EXPECT_EQ(planner::skipsTurnManoeuvres(row.model), row.multirotor) << row.model;
   }
 }
 
