@@ -1,39 +1,3 @@
-// Property: one value of one kind, and the conversions between kinds.
-//
-// Kinds and what type() / subType() report:
-//   empty                 OFTString       OFSTNone
-//   boolean               OFTInteger      OFSTBoolean
-//   int                   OFTInteger      OFSTNone
-//   64-bit integer        OFTInteger64    OFSTNone
-//   real                  OFTReal         OFSTNone
-//   text                  OFTString       OFSTNone
-//   list of int           OFTIntegerList  OFSTNone
-//   list of reals         OFTRealList     OFSTNone
-//
-// Reading (the same table holds for every reader):
-//   - empty reads false, 0, 0.0, "" and an empty list.
-//   - boolean, integers and reals convert numerically; a boolean is 1 or 0.
-//   - A real read as an integer is truncated toward zero; NaN reads 0 and a value outside the
-//     integer's range reads the nearest end of the range (no undefined conversion).
-//   - A 64-bit integer read as an int saturates at the int range in the same way.
-//   - getAsBoolean is true for a non-zero number; NaN reads false.
-//   - Text is parsed by GDAL's locale-independent CPLStrtod (leading blanks skipped, the longest
-//     numeric prefix taken, "nan" and "inf" understood, 0 when there is no number). Integer
-//     readers take a plain decimal integer exactly and otherwise convert the real as above.
-//     Text reads as boolean true only for "1", "true" or "yes", letter case ignored.
-//   - Text read as a list is split at commas, each field parsed as above; "" is the empty list.
-//   - A scalar read as a list is a one-element list; a list read as a scalar is its first
-//     element, or 0 when it is empty.
-//   - getAsString writes integers in decimal, reals with the fewest digits (15 or 17
-//     significant) that read back to the same value, booleans as "1" / "0", and lists as their
-//     elements joined by commas without blanks.
-//
-// Comparison: values fall into four classes ordered empty < number < text < list. Within
-// "number" (boolean, integers, reals) values compare numerically: exactly between integers,
-// as reals otherwise; NaN is never equal to anything and never less than anything. Texts
-// compare by their bytes; lists element by element as reals (lexicographically). Values of
-// different classes are never equal and order by class. Comparison with an int, 64-bit
-// integer or real is comparison with a Property holding that number.
 #include "kv/wen/qel/Property.h"
 
 #include <cpl_conv.h>

@@ -57,7 +57,7 @@ class RIBBON_API RibbonPlanner : public Planner {
   // an even n, and a single stripe at +1 spacing. `startsForward` becomes true when a positive
   // spacing goes with a right turn or a negative one with a left turn, false for the other two
   // cases, and keeps its value for a zero or NaN spacing. A stripeCount below 1: a Failure line
-  // and an empty list.
+  // and an empty list. The name, spelling included, is fixed by the host's binary interface.
   std::vector<double> computerSignOffsetList(Target& target, bool& startsForward);
 
   // The points flown along `vertices`: one action point per vertex (motionType 128); a middle

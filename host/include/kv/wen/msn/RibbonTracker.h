@@ -70,6 +70,7 @@ class KV_MSN_API RibbonTracker : public Builder {
 
   qel::Property& needCheck();
   qel::Property& signOffset();
+  // The name, spelling included, is fixed by the host's binary interface.
   qel::Property& sweepDirction();
 
   // Checks the target's line and returns the target itself (a handle sharing its state): the
