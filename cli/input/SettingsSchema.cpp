@@ -145,7 +145,8 @@ const std::vector<SettingSpec>& settingsSchema() {
        .kind = SettingKind::real,
        .destination = SettingDestination::payload,
        .unit = "m",
-       .help = "the farthest ground distance from the track the payload images; needed when a beam edge reaches the horizon",
+       .help = "the farthest ground distance from the track the payload images; needed when a beam "
+               "edge reaches the horizon",
        .min = 0.0,
        .max = kMaxDistance_m,
        .minExclusive = true},
