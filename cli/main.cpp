@@ -65,9 +65,8 @@ RouteEntry routeEntry(const Options& options) {
 }
 
 bool writesMission(const std::vector<OutputTarget>& outputs) {
-  return std::any_of(outputs.begin(), outputs.end(), [](const OutputTarget& output) {
-    return output.format == OutputFormat::qgcPlan || output.format == OutputFormat::waypoints;
-  });
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [](const OutputTarget& output) { return isMission(output.format); });
 }
 
 bool verboseGdal = false;

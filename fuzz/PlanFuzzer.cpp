@@ -47,7 +47,6 @@ using namespace ribbon::cli;
 // Stripes times target vertices beyond this are skipped: the run is to try many inputs, and
 // the size limits themselves are checked before it.
 constexpr double kMostStripeVertices = 2000.0;
-constexpr std::size_t kMostKmlWaypoints = 300;
 
 [[noreturn]] void violated(const std::string& what) {
   std::fprintf(stderr, "route invariant violated: %s\n", what.c_str());
@@ -66,11 +65,9 @@ class Environment {
     std::filesystem::create_directories(folder_);
     writeElevationModel(folder_ / "dem.tif");
     driver_ = &loadPlannerDriver(RIBBON_FUZZ_PLUGIN, "Ribbon");
-    for (const char* extension : {"geojson", "gpx", "gpkg", "plan", "waypoints", "svg"}) {
-      outputsButKml_.push_back(output(extension));
+    for (const char* extension : {"geojson", "gpx", "gpkg", "plan", "waypoints", "svg", "kml"}) {
+      outputs_.push_back(output(extension));
     }
-    outputs_ = outputsButKml_;
-    outputs_.push_back(output("kml"));
   }
   ~Environment() {
     std::error_code ignored;
@@ -80,7 +77,6 @@ class Environment {
   const std::filesystem::path& folder() const { return folder_; }
   kv::wen::msn::PlannerDriver& driver() const { return *driver_; }
   const std::vector<OutputTarget>& outputs() const { return outputs_; }
-  const std::vector<OutputTarget>& outputsButKml() const { return outputsButKml_; }
 
  private:
   // 40 x 40 pixels of 0.01 degree over Sardinia's west coast, heights rising eastwards.
@@ -107,7 +103,6 @@ class Environment {
   }
 
   std::vector<OutputTarget> outputs_;
-  std::vector<OutputTarget> outputsButKml_;
 };
 
 struct FuzzInput {
@@ -244,10 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const InputError&) {
     return 0;
   }
-  // A planned, accepted route must go into every format. GDAL's KML driver takes seconds for a
-  // few thousand points under the sanitizers: long routes skip it to keep the runs many.
-  const bool writesKml = route.waypoints.size() <= kMostKmlWaypoints;
-  writeOutputs(route, writesKml ? environment.outputs() : environment.outputsButKml(), std::nullopt,
-               "fuzzed route");
+  // A planned, accepted route must go into every format.
+  writeOutputs(route, environment.outputs(), std::nullopt, "fuzzed route");
   return 0;
 }

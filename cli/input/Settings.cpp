@@ -6,6 +6,7 @@
 
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
+#include "MessageNumber.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
@@ -34,10 +35,7 @@ constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 constexpr int kDeepestNesting = 16;
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return a.size() == b.size() && ribbon::startsWithAsciiIgnoringCase(a, b);
 }
 
 // Names where a key's value came from, for messages.
@@ -450,8 +448,8 @@ void checkTogether(const Settings& settings, const Origins& origins) {
       throw InputError(sourceOf("target.routeSpacing", "target.stripeCount") +
                        ": target.stripeCount and target.routeSpacing: the outermost stripe would "
                        "lie " +
-                       formatNumber(outermost_m) + " m from the target line, beyond the " +
-                       formatNumber(kMaxStripeOffset_m) + " m a ribbon can be built for");
+                       messageNumber(outermost_m) + " m from the target line, beyond the " +
+                       messageNumber(kMaxStripeOffset_m) + " m a ribbon can be built for");
     }
   }
   // The payload's beam must meet the ground somewhere, and end somewhere, to have a swath.

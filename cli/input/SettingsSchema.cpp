@@ -1,5 +1,7 @@
 #include "SettingsSchema.h"
 
+#include "MessageNumber.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -8,7 +10,7 @@ namespace {
 
 // "0", "100000", "-180" in the README's typography (a minus sign, not a hyphen).
 std::string readmeNumber(double value) {
-  const std::string text = formatNumber(std::fabs(value));
+  const std::string text = messageNumber(std::fabs(value));
   return value < 0.0 ? "\u2212" + text : text;
 }
 
@@ -43,13 +45,6 @@ std::string choiceList(const SettingSpec& spec) {
 }
 
 }  // namespace
-
-std::string formatNumber(double value) {
-  std::ostringstream out;
-  out.precision(15);
-  out << value;
-  return out.str();
-}
 
 const std::vector<SettingSpec>& settingsSchema() {
   // clang-format off: one row per key reads best as a table.
@@ -274,16 +269,16 @@ std::string describeRange(const SettingSpec& spec) {
   const bool lower = std::isfinite(spec.min);
   const bool upper = std::isfinite(spec.max);
   if (spec.kind == SettingKind::integer || spec.kind == SettingKind::switchFlag) {
-    return "a whole number from " + formatNumber(spec.min) + " to " + formatNumber(spec.max);
+    return "a whole number from " + messageNumber(spec.min) + " to " + messageNumber(spec.max);
   }
   if (lower && upper) {
     return "a number " + std::string(spec.minExclusive ? "above " : "from ") +
-           formatNumber(spec.min) + (spec.minExclusive ? " up to " : " to ") +
-           formatNumber(spec.max);
+           messageNumber(spec.min) + (spec.minExclusive ? " up to " : " to ") +
+           messageNumber(spec.max);
   }
   if (lower)
     return std::string("a number ") + (spec.minExclusive ? "above " : "from ") +
-           formatNumber(spec.min);
+           messageNumber(spec.min);
   return "a finite number";
 }
 

@@ -54,8 +54,6 @@ const std::vector<SettingSpec>& settingsSchema();
 // "section.key".
 std::string qualifiedName(const SettingSpec& spec);
 
-// A number for messages, to 15 significant digits.
-std::string formatNumber(double value);
 // The range in words, for messages: "a number above 0 up to 100000".
 std::string describeRange(const SettingSpec& spec);
 // Whether a number is finite and within the key's range.

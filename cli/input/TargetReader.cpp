@@ -2,6 +2,7 @@
 
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
+#include "MessageNumber.h"
 
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
@@ -26,13 +27,6 @@ struct DatasetCloser {
   void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
 };
 using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
-
-std::string formatNumber(double value) {
-  std::ostringstream out;
-  out.precision(10);
-  out << value;
-  return out.str();
-}
 
 bool isRealFile(const std::filesystem::path& file) { return file.string().rfind("/vsi", 0) != 0; }
 
@@ -211,15 +205,16 @@ class LayerReader {
         throw InputError(where + " has a non-finite coordinate");
       }
       if (std::abs(v.x) > 180.0) {
-        throw InputError(where + " has longitude " + formatNumber(v.x) + ", outside [-180, 180]");
+        throw InputError(where + " has longitude " + messageNumber(v.x, 10) +
+                         ", outside [-180, 180]");
       }
       if (std::abs(v.y) > 90.0) {
-        throw InputError(where + " has latitude " + formatNumber(v.y) + ", outside [-90, 90]");
+        throw InputError(where + " has latitude " + messageNumber(v.y, 10) + ", outside [-90, 90]");
       }
       if (std::abs(v.z) > kHighestTargetHeight_m) {
-        throw InputError(where + " has height " + formatNumber(v.z) + " m, outside [-" +
-                         formatNumber(kHighestTargetHeight_m) + ", " +
-                         formatNumber(kHighestTargetHeight_m) + "] m");
+        throw InputError(where + " has height " + messageNumber(v.z, 10) + " m, outside [-" +
+                         messageNumber(kHighestTargetHeight_m, 10) + ", " +
+                         messageNumber(kHighestTargetHeight_m, 10) + "] m");
       }
     }
     const auto differs = [&](const Coordinate& v) {

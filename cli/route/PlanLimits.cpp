@@ -1,6 +1,7 @@
 #include "PlanLimits.h"
 
 #include "CliError.h"
+#include "MessageNumber.h"
 #include "Platform.h"
 
 #include <cmath>
@@ -16,13 +17,6 @@ constexpr double kBytesPerStripeVertex = 2048.0;
 constexpr double kPointsPerStripe = 4.0;
 constexpr double kLongestFlightTime_s = 1.0e15;
 
-std::string formatNumber(double value) {
-  std::ostringstream out;
-  out.precision(6);
-  out << value;
-  return out.str();
-}
-
 }  // namespace
 
 void checkPlanSize(const Settings& settings, const TargetLine& line) {
@@ -34,20 +28,20 @@ void checkPlanSize(const Settings& settings, const TargetLine& line) {
   constexpr double gibibyte = 1024.0 * 1024.0 * 1024.0;
   const char* keys = settings.find("planner.signOffsetList") != nullptr ? "planner.signOffsetList"
                                                                         : "target.stripeCount";
-  throw InputError(std::string(keys) + ": " + formatNumber(stripes) + " stripes over the " +
-                   formatNumber(vertices) + " vertices of feature " +
+  throw InputError(std::string(keys) + ": " + messageNumber(stripes, 6) + " stripes over the " +
+                   messageNumber(vertices, 6) + " vertices of feature " +
                    std::to_string(line.featureId) + " would need about " +
-                   formatNumber(needed_bytes / gibibyte) + " GiB of memory, more than this " +
-                   "machine's " + formatNumber(available_bytes / gibibyte) +
+                   messageNumber(needed_bytes / gibibyte, 6) + " GiB of memory, more than this " +
+                   "machine's " + messageNumber(available_bytes / gibibyte, 6) +
                    " GiB; plan fewer stripes or a simpler line");
 }
 
 void checkFlightTime(const Settings& settings, const RouteSummary& summary) {
   if (summary.flightTime_s <= kLongestFlightTime_s) return;
-  throw InputError("vehicle.cruiseSpeed: at " + formatNumber(settings.cruiseSpeed_mps()) +
-                   " m/s the route of " + formatNumber(summary.length_m) + " m would take " +
-                   formatNumber(summary.flightTime_s) + " s, more than the " +
-                   formatNumber(kLongestFlightTime_s) + " s a flight time can be told in");
+  throw InputError("vehicle.cruiseSpeed: at " + messageNumber(settings.cruiseSpeed_mps(), 6) +
+                   " m/s the route of " + messageNumber(summary.length_m, 6) + " m would take " +
+                   messageNumber(summary.flightTime_s, 6) + " s, more than the " +
+                   messageNumber(kLongestFlightTime_s, 6) + " s a flight time can be told in");
 }
 
 }  // namespace ribbon::cli

@@ -1,5 +1,8 @@
 #include "RouteTypes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ribbon::cli {
 
 const char* kindName(WaypointKind kind) {
@@ -28,6 +31,16 @@ const char* frameName(AltitudeFrame frame) {
       return "terrain";
   }
   return "relative";
+}
+
+bool routeHasHeights(const PlannedRoute& route) {
+  return std::all_of(route.waypoints.begin(), route.waypoints.end(),
+                     [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
+}
+
+bool targetHasHeights(const PlannedRoute& route) {
+  return std::all_of(route.targetLine.begin(), route.targetLine.end(),
+                     [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
 }
 
 }  // namespace ribbon::cli

@@ -97,4 +97,8 @@ struct PlannedRoute {
   std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes, likewise
 };
 
+// Every waypoint has a height (the route was followed); every target vertex has one.
+bool routeHasHeights(const PlannedRoute& route);
+bool targetHasHeights(const PlannedRoute& route);
+
 }  // namespace ribbon::cli

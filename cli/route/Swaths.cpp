@@ -40,6 +40,11 @@ std::array<Coordinate, 4> swathOutline(const Swath& swath) {
           beside(swath.legStart, leg.departure_deg, swath.atStart.end_m)};
 }
 
+std::array<Coordinate, 5> swathRing(const Swath& swath) {
+  const std::array<Coordinate, 4> corners = swathOutline(swath);
+  return {corners[0], corners[3], corners[2], corners[1], corners[0]};
+}
+
 std::vector<Swath> routeSwaths(const PlannedRoute& route,
                                const kv::wen::msn::SensorFootprint& footprint,
                                double relativeHeight_m) {

@@ -28,6 +28,8 @@ struct Swath {
 // The swath's outline: the band's start edge from the leg's start to its end, then its end edge
 // back, each point square to the leg's geodesic at its end (longitude, latitude; not closed).
 std::array<Coordinate, 4> swathOutline(const Swath& swath);
+// The outline as a closed ring, counter-clockwise: what polygon outputs write.
+std::array<Coordinate, 5> swathRing(const Swath& swath);
 
 // The swaths of `route`'s stripe legs, in flight order. Cheap: no geodesy until an outline is
 // asked for.

@@ -105,10 +105,7 @@ void swathFeature(JsonWriter& json, const Swath& swath) {
   json.key("coordinates");
   json.beginArray();
   json.beginArray();
-  const std::array<Coordinate, 4> corners = swathOutline(swath);
-  for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-    position(json, corners[corner].x, corners[corner].y, noValue);
-  }
+  for (const Coordinate& corner : swathRing(swath)) position(json, corner.x, corner.y, noValue);
   json.endArray();
   json.endArray();
   json.endObject();
@@ -128,21 +125,17 @@ void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
     waypointFeature(json, route.waypoints[i], i);
   }
   for (const Swath& swath : route.swaths) swathFeature(json, swath);
-  const bool routeHasHeights =
-      std::all_of(route.waypoints.begin(), route.waypoints.end(),
-                  [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
+  const bool routeHeights = routeHasHeights(route);
   lineFeature(json, "route", frameName(route.frame), [&] {
     for (const RouteWaypoint& point : route.waypoints) {
       position(json, point.longitude_deg, point.latitude_deg,
-               routeHasHeights ? point.height_m : noValue);
+               routeHeights ? point.height_m : noValue);
     }
   });
-  const bool targetHasHeights =
-      std::all_of(route.targetLine.begin(), route.targetLine.end(),
-                  [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
+  const bool targetHeights = targetHasHeights(route);
   lineFeature(json, "target", nullptr, [&] {
     for (const Coordinate& vertex : route.targetLine) {
-      position(json, vertex.x, vertex.y, targetHasHeights ? vertex.z : noValue);
+      position(json, vertex.x, vertex.y, targetHeights ? vertex.z : noValue);
     }
   });
   json.endArray();

@@ -68,11 +68,6 @@ void JsonWriter::value(bool truth) {
   sink_.put(truth ? "true" : "false");
 }
 
-void JsonWriter::null() {
-  beforeValue();
-  sink_.put("null");
-}
-
 void JsonWriter::value(std::string_view text) {
   beforeValue();
   sink_.put('"');

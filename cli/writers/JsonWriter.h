@@ -30,7 +30,6 @@ class JsonWriter {
   void value(bool truth);
   void value(std::string_view text);
   void value(const char* text) { value(std::string_view(text)); }
-  void null();
 
  private:
   void open(char bracket);

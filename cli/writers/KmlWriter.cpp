@@ -212,9 +212,7 @@ void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes, con
 }
 
 void targetFolder(TextSink& out, const PlannedRoute& route) {
-  const bool heights =
-      std::all_of(route.targetLine.begin(), route.targetLine.end(),
-                  [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
+  const bool heights = targetHasHeights(route);
   out.put("<Folder><name>target</name>\n");
   lineStart(out, "target", "target");
   out.put("<ExtendedData><SchemaData schemaUrl=\"#lines\">");
@@ -243,9 +241,8 @@ void swathsFolder(TextSink& out, const PlannedRoute& route) {
     out.put("</SchemaData></ExtendedData>");
     out.put("<Polygon><tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>");
     out.put("<outerBoundaryIs><LinearRing><coordinates>");
-    const std::array<Coordinate, 4> corners = swathOutline(swath);
-    for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-      position(out, corners[corner].x, corners[corner].y, noValue);
+    for (const Coordinate& corner : swathRing(swath)) {
+      position(out, corner.x, corner.y, noValue);
       out.put(' ');
     }
     out.put("</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n");

@@ -82,8 +82,8 @@ void addFeature(OGRLayer& layer, OGRFeature& feature, const OgrWriteSession& ses
                 std::string("cannot write a feature of layer ") + layer.GetName());
 }
 
-// One transaction over a layer's features, where the driver has transactions (GeoPackage):
-// without it every feature is its own transaction, with a sync to disk each.
+// One transaction over a layer's many features, where the driver has transactions (GeoPackage):
+// without it every feature is a statement batch of its own.
 class LayerTransaction {
  public:
   LayerTransaction(GDALDataset& dataset, const OgrWriteSession& session)
@@ -108,16 +108,6 @@ class LayerTransaction {
 OGRPoint pointOf(double longitude_deg, double latitude_deg, double height_m, bool withHeight) {
   return withHeight ? OGRPoint(longitude_deg, latitude_deg, height_m)
                     : OGRPoint(longitude_deg, latitude_deg);
-}
-
-bool routeHasHeights(const PlannedRoute& route) {
-  return std::all_of(route.waypoints.begin(), route.waypoints.end(),
-                     [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });
-}
-
-bool targetHasHeights(const PlannedRoute& route) {
-  return std::all_of(route.targetLine.begin(), route.targetLine.end(),
-                     [](const Coordinate& vertex) { return std::isfinite(vertex.z); });
 }
 
 OGRLineString routeLine(const PlannedRoute& route) {
@@ -200,14 +190,12 @@ void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString&
       createLayer(dataset, name, line.Is3D() ? wkbLineString25D : wkbLineString, session);
   addFields(layer, {{"name", OFTString}, {"role", OFTString}, {"altitudeFrame", OFTString}},
             session);
-  LayerTransaction transaction(dataset, session);
   OGRFeature feature(layer.GetLayerDefn());
   feature.SetField("name", name);
   feature.SetField("role", name);
   if (std::string(name) == "route") feature.SetField("altitudeFrame", frameName(route.frame));
   feature.SetGeometry(&line);
   addFeature(layer, feature, session);
-  transaction.commit();
 }
 
 // One polygon per stripe leg, with its stripe; no layer when the payload's beam is not known.
@@ -222,10 +210,7 @@ void writeSwathLayer(GDALDataset& dataset, const PlannedRoute& route,
     feature.SetField("role", "swath");
     feature.SetField("stripe", swath.stripe);
     OGRLinearRing ring;
-    const std::array<Coordinate, 4> corners = swathOutline(swath);
-    for (const std::size_t corner : {0, 3, 2, 1, 0}) {
-      ring.addPoint(corners[corner].x, corners[corner].y);
-    }
+    for (const Coordinate& corner : swathRing(swath)) ring.addPoint(corner.x, corner.y);
     OGRPolygon polygon;
     polygon.addRing(&ring);
     feature.SetGeometry(&polygon);

@@ -36,10 +36,6 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-bool isMission(OutputFormat format) {
-  return format == OutputFormat::qgcPlan || format == OutputFormat::waypoints;
-}
-
 void stageMission(AtomicFile& file, const PlannedRoute& route, const OutputTarget& output,
                   const std::vector<MissionItem>& items) {
   file.write([&](TextSink& sink) {
@@ -59,9 +55,7 @@ void stage(AtomicFile& file, const PlannedRoute& route, const OutputTarget& outp
       break;
     case OutputFormat::qgcPlan:
     case OutputFormat::waypoints:
-      stageMission(
-          file, route, output,
-          route.mission.parts.empty() ? buildMissionItems(route) : route.mission.parts.front());
+      stageMission(file, route, output, route.mission.parts.at(0));
       break;
     case OutputFormat::svg:
       file.write(svgText(route, title));
@@ -79,6 +73,10 @@ void stage(AtomicFile& file, const PlannedRoute& route, const OutputTarget& outp
 }
 
 }  // namespace
+
+bool isMission(OutputFormat format) {
+  return format == OutputFormat::qgcPlan || format == OutputFormat::waypoints;
+}
 
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments) {
   std::vector<OutputTarget> outputs;

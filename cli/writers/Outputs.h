@@ -51,8 +51,12 @@ std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig 
 // "route.plan" -> "route.2.plan": the part number (from 1) before the extension.
 std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t part);
 
-// Writes `route` to every output; a mission prepared in several parts goes to one file per part
-// (pathForPart); with `featureId`, file names get it before their extension.
+// Whether the format is a mission for ground-control software (.plan, .waypoints).
+bool isMission(OutputFormat format);
+
+// Writes `route` to every output; its mission must be prepared (prepareMission). A mission in
+// several parts goes to one file per part (pathForPart); with `featureId`, file names get it
+// before their extension.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
 // cannot be written: no file of this route is then put in place. Returns the files written.
 std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,

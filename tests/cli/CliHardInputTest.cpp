@@ -110,6 +110,7 @@ TEST(RibbonPlanLongitudes, EveryWrittenLongitudeLiesWithinPlusMinus180) {
       ASSERT_EQ(info.status, 0) << row.name << ": " << file;
       std::istringstream text(info.out);
       std::string word;
+      const std::size_t before = longitudes.size();
       // Points print as "POINT (lon lat ...)": the number after the parenthesis.
       while (text >> word) {
         if (word.size() > 1 && word[0] == '(' &&
@@ -119,6 +120,7 @@ TEST(RibbonPlanLongitudes, EveryWrittenLongitudeLiesWithinPlusMinus180) {
           longitudes.push_back(std::stod(word.substr(1)));
         }
       }
+      ASSERT_GT(longitudes.size(), before) << row.name << ": no coordinates read from " << file;
     }
     ASSERT_GT(longitudes.size(), 10U) << row.name;
     for (const double longitude : longitudes) {

@@ -1,7 +1,9 @@
 #include "StripeCheck.h"
 
-#include <GeographicLib/Constants.hpp>
+#include "StripeSpace.h"
+
 #include <kv/wen/qel/DegreeTrig.h>
+#include <GeographicLib/Constants.hpp>
 
 #include <cmath>
 #include <sstream>
@@ -10,10 +12,6 @@
 
 namespace kv::wen::msn::stripe {
 namespace {
-
-// The radius for the small cubic terms of the quick measures (at most half a millimetre at 5 km):
-// the Earth's mean radius, within half a percent of the radius of curvature anywhere.
-constexpr double kCubicTermRadius_m = 6371008.8;
 
 Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -45,7 +43,9 @@ bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int
   if (!(std::fabs(reach_m) <= kQuickReach_m) || !(std::fabs(latitude_deg) <= 85.0)) return false;
   const LegFrames::Frame& frame = nearStart ? frames.start(leg) : frames.end(leg);
   const double d_m = dot(minus(point, frame.origin), frame.left);
-  distance_m = d_m + d_m * d_m * d_m / (6.0 * kCubicTermRadius_m * kCubicTermRadius_m);
+  // The small cubic terms (at most half a millimetre at 5 km) take the Earth's mean radius, within
+  // half a percent of the radius of curvature anywhere.
+  distance_m = d_m + d_m * d_m * d_m / (6.0 * kMeanRadius_m * kMeanRadius_m);
   return true;
 }
 
@@ -113,10 +113,8 @@ void checkOnOffsetCurves(const StripeLine& line, const LegFrames& frames, const 
                  corner.vertex, offset_m);
   }
   if (corner.legOut >= 0) {
-    const bool stepped = corner.departure.latitude_deg != corner.arrival.latitude_deg ||
-                         corner.departure.longitude_deg != corner.arrival.longitude_deg;
     checkFromLeg(line, frames, corner.legOut, corner.alongOut_m, corner.departure,
-                 stepped ? ecefOf(corner.departure) : arrival, corner.vertex, offset_m);
+                 corner.stepped ? ecefOf(corner.departure) : arrival, corner.vertex, offset_m);
   }
 }
 
@@ -132,7 +130,7 @@ void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner&
     const Ecef chord = minus(point, ecefOf(corner.apex));
     const double chord_m = std::sqrt(dot(chord, chord));
     const double apart_m =
-        chord_m + chord_m * chord_m * chord_m / (24.0 * kCubicTermRadius_m * kCubicTermRadius_m);
+        chord_m + chord_m * chord_m * chord_m / (24.0 * kMeanRadius_m * kMeanRadius_m);
     settled = quicklyWithin(apart_m, expectedApart_m, offset_m);
   }
   if (!settled) {

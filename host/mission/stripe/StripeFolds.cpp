@@ -73,6 +73,15 @@ bool FoldRemover::keepsClear(const Corner& corner) const {
 }
 
 bool FoldRemover::nearItsLegs(const Corner& corner) const {
+  // A point whose foot lies within one of its legs is at most |offset| from that leg (less when
+  // clipped); only the others need measuring.
+  const auto footWithin = [&](int leg, double along_m) {
+    return leg >= 0 && along_m >= 0.0 && along_m <= line_.leg(leg).length_m;
+  };
+  if (!corner.pulledIn && (footWithin(corner.legIn, corner.alongIn_m) ||
+                           footWithin(corner.legOut, corner.alongOut_m))) {
+    return true;
+  }
   return (corner.legIn >= 0 && index_.liesNearLeg(corner.arrival, corner.legIn, mitreReach_m_)) ||
          (corner.legOut >= 0 && index_.liesNearLeg(corner.arrival, corner.legOut, mitreReach_m_));
 }

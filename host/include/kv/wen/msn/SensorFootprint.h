@@ -48,7 +48,6 @@ class KV_MSN_API SensorFootprint {
   // empty maxRange as no limit. std::invalid_argument as above, and when fov is empty.
   static SensorFootprint of(Sensor& payload);
 
-  bool looksRight() const { return looksRight_; }
   // The band imaged from `height_m` above flat ground; a height of 0 or less images a band of
   // no width, except where an edge is cut at maxRange.
   CrossTrackBand band(double height_m) const;
