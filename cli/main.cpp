@@ -154,7 +154,7 @@ RouteReport reportRoute(const Options& options, const Settings& settings,
   checkFlightTime(settings, summary);
   checkCoverage(route, options.minCoverage_percent);
   std::vector<std::filesystem::path> files;
-  if (!options.dryRun) files = writeOutputs(route, outputs, featureId, title);
+  if (!options.dryRun) files = writeOutputs(route, summary, outputs, featureId, title);
   return {formatSummary(summary, title), routeSummaryJson(route, summary, files)};
 }
 

@@ -231,15 +231,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.status != ExitStatus::planned) return 0;
   PlannedRoute& route = *result.route;
   checkRoute(route);
+  RouteSummary figures;
   try {
     prepareMission(route, settings.maxMissionItems(), input->split, true);
-    const RouteSummary figures = summarize(route);
+    figures = summarize(route);
     checkFlightTime(settings, figures);
     static_cast<void>(formatSummary(figures, "fuzzed route"));
   } catch (const InputError&) {
     return 0;
   }
   // A planned, accepted route must go into every format.
-  writeOutputs(route, environment.outputs(), std::nullopt, "fuzzed route");
+  writeOutputs(route, figures, environment.outputs(), std::nullopt, "fuzzed route");
   return 0;
 }

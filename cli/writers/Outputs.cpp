@@ -47,8 +47,8 @@ void stageMission(AtomicFile& file, const PlannedRoute& route, const OutputTarge
   });
 }
 
-void stage(AtomicFile& file, const PlannedRoute& route, const OutputTarget& output,
-           const std::string& title) {
+void stage(AtomicFile& file, const PlannedRoute& route, const RouteSummary& summary,
+           const OutputTarget& output, const std::string& title) {
   switch (output.format) {
     case OutputFormat::geoJson:
       file.write([&](TextSink& sink) { writeGeoJson(route, sink, output.prettyJson); });
@@ -58,7 +58,7 @@ void stage(AtomicFile& file, const PlannedRoute& route, const OutputTarget& outp
       stageMission(file, route, output, route.mission.parts.at(0));
       break;
     case OutputFormat::svg:
-      file.write(svgText(route, title));
+      file.write(svgText(route, summary, title));
       break;
     case OutputFormat::kml:
       file.write([&](TextSink& sink) { writeKml(route, title, sink); });
@@ -144,6 +144,7 @@ void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs) {
 }
 
 std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
+                                                const RouteSummary& summary,
                                                 const std::vector<OutputTarget>& outputs,
                                                 std::optional<GIntBig> featureId,
                                                 const std::string& title) {
@@ -160,7 +161,7 @@ std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
       continue;
     }
     staged.emplace_back(path);
-    stage(staged.back(), route, output, title);
+    stage(staged.back(), route, summary, output, title);
   }
   std::vector<std::filesystem::path> written;
   for (AtomicFile& file : staged) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PlannedRoute.h"
+#include "RouteSummary.h"
 
 #include <cpl_port.h>
 
@@ -54,12 +55,14 @@ std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t
 // Whether the format is a mission for ground-control software (.plan, .waypoints).
 bool isMission(OutputFormat format);
 
-// Writes `route` to every output; its mission must be prepared (prepareMission). A mission in
+// Writes `route` to every output, with `summary` (summarize(route)) where an output shows the
+// route's figures; its mission must be prepared (prepareMission). A mission in
 // several parts goes to one file per part (pathForPart); with `featureId`, file names get it
 // before their extension.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
 // cannot be written: no file of this route is then put in place. Returns the files written.
 std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
+                                                const RouteSummary& summary,
                                                 const std::vector<OutputTarget>& outputs,
                                                 std::optional<GIntBig> featureId,
                                                 const std::string& title);

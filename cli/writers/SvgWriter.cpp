@@ -284,9 +284,8 @@ void drawNorthArrow(std::ostringstream& svg, const Canvas& canvas) {
       << "\">N</text>\n</g>\n";
 }
 
-void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
-                const DrawnSymbols& drawn, const std::string& title) {
-  const RouteSummary summary = summarize(route);
+void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const RouteSummary& summary,
+                const Canvas& canvas, const DrawnSymbols& drawn, const std::string& title) {
   const double x = canvas.mapWidth_px() + 10.0;
   double y = 30.0;
   svg << "<g class=\"legend\">\n<rect class=\"panel\" x=\"" << px(x - 5) << "\" y=\"10\" width=\""
@@ -367,7 +366,8 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const Canvas
 
 }  // namespace
 
-std::string svgText(const PlannedRoute& route, const std::string& title) {
+std::string svgText(const PlannedRoute& route, const RouteSummary& summary,
+                    const std::string& title) {
   const Canvas canvas(route);
   const double width = canvas.mapWidth_px() + legendWidth_px;
   std::ostringstream svg;
@@ -384,7 +384,7 @@ std::string svgText(const PlannedRoute& route, const std::string& title) {
   drawRoute(svg, route, canvas);
   const DrawnSymbols drawn = drawnSymbols(route, canvas);
   drawMarkers(svg, route, canvas, drawn);
-  drawLegend(svg, route, canvas, drawn, title);
+  drawLegend(svg, route, summary, canvas, drawn, title);
   drawScaleBar(svg, canvas);
   drawNorthArrow(svg, canvas);
   svg << "</svg>\n";

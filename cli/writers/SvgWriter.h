@@ -12,11 +12,14 @@
 #pragma once
 
 #include "PlannedRoute.h"
+#include "RouteSummary.h"
 
 #include <string>
 
 namespace ribbon::cli {
 
-std::string svgText(const PlannedRoute& route, const std::string& title);
+// `summary` is the route's (summarize(route)), for the legend's figures.
+std::string svgText(const PlannedRoute& route, const RouteSummary& summary,
+                    const std::string& title);
 
 }  // namespace ribbon::cli

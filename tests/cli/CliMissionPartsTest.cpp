@@ -53,13 +53,6 @@ std::vector<LegState> flown(const json& items) {
   return legs;
 }
 
-std::vector<std::string> coastArguments(std::vector<std::string> extra) {
-  std::vector<std::string> arguments = {example("sardinia-west-coast.geojson").string(), "-s",
-                                        example("radar-aircraft.json").string()};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  return arguments;
-}
-
 TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
   struct Row {
     const char* name;
@@ -146,14 +139,6 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     }
     EXPECT_FALSE(flown(parts.back()).back().interest.has_value()) << "released at the end";
   }
-}
-
-std::vector<json> routePoints(const json& route) {
-  std::vector<json> points;
-  for (const json& feature : route.at("features")) {
-    if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
-  }
-  return points;
 }
 
 std::pair<double, double> lonLat(const json& point) {

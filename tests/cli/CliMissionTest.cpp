@@ -26,14 +26,6 @@ std::vector<json> waypointItems(const json& plan) {
   return waypoints;
 }
 
-std::vector<json> routePoints(const json& route) {
-  std::vector<json> points;
-  for (const json& feature : route.at("features")) {
-    if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
-  }
-  return points;
-}
-
 // A line as a globe viewer exports it: every coordinate "lon,lat,0".
 const char* globeViewerKml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Road</name>

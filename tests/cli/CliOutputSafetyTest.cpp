@@ -19,11 +19,6 @@ namespace {
 const char* const kEveryFormat[] = {"route.geojson", "route.kml",       "route.gpx", "route.gpkg",
                                     "route.plan",    "route.waypoints", "route.svg"};
 
-std::vector<std::string> coastArguments() {
-  return {example("sardinia-west-coast.geojson").string(), "-s",
-          example("radar-aircraft.json").string()};
-}
-
 // Text that is no route, large enough that the disk has less room left than any route needs.
 std::string earlierContent(std::size_t bytes) {
   std::string text;

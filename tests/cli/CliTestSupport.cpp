@@ -107,12 +107,21 @@ std::map<std::string, int> kindCounts(const nlohmann::json& route) {
   return counts;
 }
 
-int pointCount(const nlohmann::json& route) {
-  int count = 0;
+std::vector<nlohmann::json> routePoints(const nlohmann::json& route) {
+  std::vector<nlohmann::json> points;
   for (const auto& feature : route.at("features")) {
-    if (feature.at("geometry").at("type") == "Point") ++count;
+    if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
   }
-  return count;
+  return points;
+}
+
+int pointCount(const nlohmann::json& route) { return static_cast<int>(routePoints(route).size()); }
+
+std::vector<std::string> coastArguments(const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {example("sardinia-west-coast.geojson").string(), "-s",
+                                        example("radar-aircraft.json").string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
 }
 
 int summaryNumber(const std::string& summary, const std::string& label) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ribbon::cli::test {
 
@@ -28,6 +29,10 @@ int countSvgClass(const std::string& svgText, const std::string& cssClass);
 // Number of Point features of each "kind" in a GeoJSON route, and the point count.
 std::map<std::string, int> kindCounts(const nlohmann::json& route);
 int pointCount(const nlohmann::json& route);
+// The route's Point features (its waypoints), in order.
+std::vector<nlohmann::json> routePoints(const nlohmann::json& route);
+// ribbon-plan's arguments for the radar example over the coast, then `extra`.
+std::vector<std::string> coastArguments(const std::vector<std::string>& extra = {});
 
 // Ground height in metres at a position east and north of the elevation model's south-west
 // corner, in kilometres.
