@@ -2,6 +2,7 @@
 // legs of many lengths, latitudes and azimuths, with offsets up to and beyond the quick measure's
 // reach: its verdict is the geodesic measurement's every time.
 #include "StripeCheck.h"
+#include "StripeCorners.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
@@ -15,6 +16,7 @@ namespace {
 
 using kv::wen::msn::stripe::checkStripe;
 using kv::wen::msn::stripe::Corner;
+using kv::wen::msn::stripe::CornerMaker;
 using kv::wen::msn::stripe::LatLon;
 using kv::wen::msn::stripe::LegFrames;
 using kv::wen::msn::stripe::StripeLine;
@@ -130,6 +132,33 @@ TEST(StripeCheck, MeasuresAClippedPointFromItsApex) {
             << "offset " << offset_m << ", planted " << miss_m << " m off";
       }
     }
+  }
+}
+
+// A clipped corner made at a vertex lies on the bisector: the same point turned off it about
+// the vertex, still twice the offset away, is refused.
+TEST(StripeCheck, AClippedPointOffTheBisectorIsRefused) {
+  kv::wen::qel::Coordinate start;
+  start.x = 8.0;
+  start.y = 40.0;
+  kv::wen::qel::Coordinate vertex = start;
+  kv::wen::qel::Coordinate end = start;
+  geodesic().Direct(start.y, start.x, 90.0, 3000.0, vertex.y, vertex.x);
+  geodesic().Direct(vertex.y, vertex.x, 240.0, 3000.0, end.y, end.x);  // a 150 degree turn
+  const StripeLine line({start, vertex, end});
+  const LegFrames frames(line);
+  for (const double offset_m : {300.0, 1500.0}) {  // the outer side of the right turn
+    const Corner clipped = CornerMaker(line, offset_m).at(0);
+    ASSERT_TRUE(clipped.clipped) << offset_m;
+    EXPECT_NO_THROW(checkStripe(line, frames, {clipped}, offset_m)) << offset_m;
+    double apart_m = 0.0, azimuth_deg = 0.0, arrival_deg = 0.0;
+    geodesic().Inverse(vertex.y, vertex.x, clipped.arrival.latitude_deg,
+                       clipped.arrival.longitude_deg, apart_m, azimuth_deg, arrival_deg);
+    Corner turned = clipped;
+    geodesic().Direct(vertex.y, vertex.x, azimuth_deg + 5.0, apart_m, turned.arrival.latitude_deg,
+                      turned.arrival.longitude_deg);
+    turned.departure = turned.arrival;
+    EXPECT_THROW(checkStripe(line, frames, {turned}, offset_m), std::runtime_error) << offset_m;
   }
 }
 
