@@ -3,17 +3,16 @@
 #include <cpl_conv.h>
 
 namespace ribbon::cli {
-namespace {
-
-constexpr const char* errorOptionKeys[] = {"CPL_LOG_ERRORS", "CPL_ACCUM_ERROR_MSG"};
-
-}  // namespace
-
 std::vector<std::pair<std::string, std::string>> ThreadErrorOptions::processValues() {
   std::vector<std::pair<std::string, std::string>> values;
-  for (const char* key : errorOptionKeys) {
+  for (const char* key : {"CPL_ACCUM_ERROR_MSG", "CPL_DEBUG"}) {
     const char* value = CPLGetConfigOption(key, nullptr);
     values.emplace_back(key, value != nullptr ? value : "OFF");
+  }
+  if (const char* logErrors = CPLGetConfigOption("CPL_LOG_ERRORS", nullptr)) {
+    values.emplace_back("CPL_LOG_ERRORS", logErrors);
+  } else if (CPLGetConfigOption("CPL_DEBUG", nullptr) == nullptr) {
+    values.emplace_back("CPL_LOG_ERRORS", "OFF");
   }
   return values;
 }

@@ -1,9 +1,11 @@
-// ThreadErrorOptions: GDAL reads two configuration options (CPL_LOG_ERRORS and
-// CPL_ACCUM_ERROR_MSG) on every message sent through CPLError, and looks for them under a
-// process-wide lock unless the thread has its own value. The plug-in sends a debug line per
-// waypoint, so planning threads would queue on that lock. While an object lives, the thread has
-// both options as its own, with the values they have for the process (or "OFF", which means
-// the same as unset), so GDAL behaves as before without taking the lock.
+// ThreadErrorOptions: GDAL reads configuration options on every message sent through CPLError
+// (CPL_LOG_ERRORS and CPL_ACCUM_ERROR_MSG, and CPL_DEBUG when CPL_LOG_ERRORS is set, since
+// GDAL then echoes the message through CPLDebug), and looks for them under a process-wide lock
+// unless the thread has its own value. The plug-in sends a debug line per waypoint, so planning
+// threads would queue on that lock. While an object lives, the thread holds these options as its
+// own: the process's values, or, for one that is unset, a value with the same effect ("OFF").
+// CPL_LOG_ERRORS has no such value (GDAL echoes whenever it is set), so it is given one only
+// while the echo is silent: when the process has it set, or has no CPL_DEBUG to print the echo.
 #pragma once
 
 #include <string>
@@ -14,7 +16,7 @@ namespace ribbon::cli {
 
 class ThreadErrorOptions {
  public:
-  // The process's values; read on one thread before the others start.
+  // The values a thread takes; read on one thread before the others start.
   static std::vector<std::pair<std::string, std::string>> processValues();
 
   explicit ThreadErrorOptions(const std::vector<std::pair<std::string, std::string>>& values);
