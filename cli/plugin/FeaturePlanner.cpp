@@ -11,7 +11,8 @@
 namespace ribbon::cli {
 
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line, const RouteEntry& entry, bool keepDebugLines) {
+                          const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
+                          unsigned coverageThreads) {
   FeatureResult result;
   result.featureId = line.featureId;
   DiagnosticsCapture capture(keepDebugLines);
@@ -51,7 +52,7 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       if (const auto footprint = settings.footprint()) {
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
         RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,
-                                                 outermostStripes(*result.route));
+                                                 outermostStripes(*result.route), coverageThreads);
         result.route->coverage = std::move(coverage.targetLine);
         result.route->corridorCoverage = std::move(coverage.corridor);
       }

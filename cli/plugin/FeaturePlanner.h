@@ -36,9 +36,10 @@ struct FeatureResult {
 // The planned route is then entered as `entry` asks (RouteEntry.h), and with payload.fov gets
 // its swaths and the target line's coverage (Swaths.h, Coverage.h). The console trace is caught
 // only while a ConsoleCapture lives. The diagnostics hold every line with `keepDebugLines`,
-// else only failures, GDAL's warnings and errors.
+// else only failures, GDAL's warnings and errors. The coverage is measured on at most
+// `coverageThreads` threads (0: one per core).
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                           const TargetLine& line, const RouteEntry& entry = {},
-                          bool keepDebugLines = true);
+                          bool keepDebugLines = true, unsigned coverageThreads = 0);
 
 }  // namespace ribbon::cli

@@ -223,6 +223,19 @@ constexpr int corridorLines = 9;
 // Fewer swaths than this are filed on one thread: starting another would cost more.
 constexpr std::size_t kSwathsPerThread = 4096;
 
+// Runs work(0) .. work(count - 1) on at most `threads` threads, the caller's among them.
+template <typename Work>
+void runSpread(std::size_t count, std::size_t threads, const Work& work) {
+  const std::size_t runs = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
+  std::vector<std::jthread> others;
+  for (std::size_t r = 1; r < runs; ++r) {
+    others.emplace_back([&, r] {
+      for (std::size_t i = r; i < count; i += runs) work(i);
+    });
+  }
+  for (std::size_t i = 0; i < count; i += runs) work(i);
+}
+
 }  // namespace
 
 namespace {
@@ -230,7 +243,7 @@ namespace {
 // The swaths, each with its plane, filed by the grid cells their pieces meet.
 class SwathIndex {
  public:
-  explicit SwathIndex(const std::vector<Swath>& swaths) : swaths_(swaths), grid_(1.0) {
+  SwathIndex(const std::vector<Swath>& swaths, std::size_t threads) : swaths_(swaths), grid_(1.0) {
     // Consecutive legs share their points: each is converted once.
     std::vector<std::pair<Vec3, Vec3>> legs;
     std::vector<LocalFrame> startFrames;
@@ -301,16 +314,11 @@ class SwathIndex {
         }
       }
     };
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t runs = std::clamp<std::size_t>(swaths.size() / kSwathsPerThread, 1, cores);
+    const std::size_t runs = std::clamp<std::size_t>(swaths.size() / kSwathsPerThread, 1, threads);
     std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> filedByRun(runs);
-    {
-      std::vector<std::jthread> threads;
-      for (std::size_t r = 0; r < runs; ++r) {
-        threads.emplace_back(fileCells, swaths.size() * r / runs, swaths.size() * (r + 1) / runs,
-                             std::ref(filedByRun[r]));
-      }
-    }
+    runSpread(runs, runs, [&](std::size_t r) {
+      fileCells(swaths.size() * r / runs, swaths.size() * (r + 1) / runs, filedByRun[r]);
+    });
     std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
     std::size_t entries = 0;
     for (const auto& run : filedByRun) entries += run.size();
@@ -504,19 +512,20 @@ std::vector<std::pair<double, double>> vertexAzimuths_deg(const std::vector<Coor
 }  // namespace
 
 RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths,
-                              std::optional<CorridorEdges> corridorEdges) {
+                              std::optional<CorridorEdges> corridorEdges, unsigned threads) {
   RouteCoverage coverage;
   if (line.size() < 2) return coverage;
+  if (threads == 0) threads = std::max(1U, std::thread::hardware_concurrency());
   const std::vector<double> along = geodesicDistances_m(line);
-  const SwathIndex index(swaths);
+  const SwathIndex index(swaths, threads);
   if (!corridorEdges) {
     coverage.targetLine = summarized(index.inside(earthCentred(line), along), along.back());
     return coverage;
   }
   const std::vector<Vec3> vertices = earthCentred(line);
   const std::vector<Vec3> shifts = shiftDirections(line, vertexAzimuths_deg(line));
-  // The target line and the corridor's lines are measured apart from each other, each on a
-  // thread of its own, and summed in their order, so the figures do not depend on the threads.
+  // The target line and the corridor's lines are measured apart from each other, spread over
+  // the threads, and summed in their order, so the figures do not depend on the threads.
   std::vector<LineCoverage> samples(corridorLines);
   const auto measureLine = [&](int k) {
     const double left_m =
@@ -528,11 +537,14 @@ RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::ve
     for (std::size_t i = 0; i < vertices.size(); ++i) shifted[i] = vertices[i] + shifts[i] * left_m;
     samples[static_cast<std::size_t>(k)] = summarized(index.inside(shifted, along), along.back());
   };
-  {
-    std::vector<std::jthread> threads;
-    for (int k = 0; k < corridorLines; ++k) threads.emplace_back(measureLine, k);
-    coverage.targetLine = summarized(index.inside(vertices, along), along.back());
-  }
+  // The target line comes last, after the corridor's lines.
+  runSpread(corridorLines + 1, threads, [&](std::size_t k) {
+    if (k < static_cast<std::size_t>(corridorLines)) {
+      measureLine(static_cast<int>(k));
+    } else {
+      coverage.targetLine = summarized(index.inside(vertices, along), along.back());
+    }
+  });
   LineCoverage corridor;
   corridor.length_m = along.back();
   std::vector<CoverageGap> gaps;

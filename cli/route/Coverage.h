@@ -49,9 +49,10 @@ struct RouteCoverage {
 // them, measured on nine lines parallel to `line`, evenly across the corridor from edge to edge
 // (each vertex shifted square to its legs' mean direction, mitred up to twice the offset). The
 // corridor's distances are along `line`: its shares are the mean of the nine lines', and a gap
-// is a stretch where any of them is not covered.
+// is a stretch where any of them is not covered. The work is spread over at most `threads`
+// threads, the caller's included (0: one per core); the figures do not depend on their number.
 RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths,
-                              std::optional<CorridorEdges> corridorEdges);
+                              std::optional<CorridorEdges> corridorEdges, unsigned threads = 0);
 
 // None when the route has fewer than two stripes at least a metre apart.
 std::optional<CorridorEdges> outermostStripes(const PlannedRoute& route);

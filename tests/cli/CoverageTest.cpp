@@ -286,6 +286,12 @@ TEST(Coverage, TheCorridorIsTheShareOfItsNineLinesImaged) {
     EXPECT_NEAR(coverage.targetLine.coveredShare(), lineCoverage(line, swaths).coveredShare(),
                 1e-12)
         << row.name;
+    // On the caller's thread alone, as --all's workers measure it: the same figures.
+    const RouteCoverage oneThread = measureCoverage(line, swaths, edges, 1);
+    ASSERT_TRUE(oneThread.corridor.has_value()) << row.name;
+    EXPECT_EQ(oneThread.corridor->covered_m, coverage.corridor->covered_m) << row.name;
+    EXPECT_EQ(oneThread.corridor->gaps.size(), coverage.corridor->gaps.size()) << row.name;
+    EXPECT_EQ(oneThread.targetLine.covered_m, coverage.targetLine.covered_m) << row.name;
   }
 }
 
