@@ -23,6 +23,12 @@ void ProgressBar::advance() {
   draw();
 }
 
+void ProgressBar::setTotal(int total) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  total_ = total;
+  draw();
+}
+
 void ProgressBar::print(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   clear();

@@ -17,6 +17,8 @@ class ProgressBar {
   ~ProgressBar();  // clears the bar
 
   void advance();
+  // Sets the count to reach, when it is known only as the work ends.
+  void setTotal(int total);
   // Writes `text` (ending in a line end) to stderr above the bar.
   void print(const std::string& text);
 

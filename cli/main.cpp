@@ -25,9 +25,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <deque>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -202,17 +204,35 @@ int planOne(const Options& options, const Settings& settings,
 
 int planAll(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
-            const std::vector<CandidateLine>& candidates) {
-  std::vector<FeatureResult> results(candidates.size());
-  std::vector<RouteReport> reports(candidates.size());
-  ProgressBar progress(static_cast<int>(candidates.size()), platform::stderrIsTerminal());
-  std::atomic<std::size_t> next{0};
+            LineFeatureReader& reader) {
+  // One slot per line feature in file order, added as the features are read; a deque keeps
+  // the slots where they are while it grows.
+  std::deque<FeatureResult> results;
+  std::deque<RouteReport> reports;
+  std::mutex readingLock;
+  bool readAll = false;
+  ProgressBar progress(static_cast<int>(reader.featureCount()), platform::stderrIsTerminal());
   const auto errorOptions = ThreadErrorOptions::processValues();
   const auto work = [&]() {
     const ThreadErrorOptions ownErrorOptions(errorOptions);
-    for (std::size_t i = next++; i < candidates.size(); i = next++) {
-      const CandidateLine& candidate = candidates[i];
-      FeatureResult& result = results[i];
+    for (;;) {
+      std::optional<CandidateLine> next;
+      FeatureResult* slot = nullptr;
+      RouteReport* report = nullptr;
+      {
+        // The workers take turns to read the next line; the others plan meanwhile.
+        const std::lock_guard<std::mutex> reading(readingLock);
+        if (!readAll) next = reader.next();
+        if (!next) {
+          if (!readAll) progress.setTotal(static_cast<int>(results.size()));
+          readAll = true;
+          return;
+        }
+        slot = &results.emplace_back();
+        report = &reports.emplace_back();
+      }
+      const CandidateLine& candidate = *next;
+      FeatureResult& result = *slot;
       const std::string where = "feature " + std::to_string(candidate.featureId) + ": ";
       if (!candidate.line) {
         result.featureId = candidate.featureId;
@@ -230,14 +250,16 @@ int planAll(const Options& options, const Settings& settings,
         progress.advance();
         continue;
       }
-      result = planFeature(driver, settings, *candidate.line, routeEntry(options), options.verbose);
+      // The workers already use the cores: each measures its coverage on its own thread.
+      result =
+          planFeature(driver, settings, *candidate.line, routeEntry(options), options.verbose, 1);
       if (options.verbose) {
         progress.print(
             diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
       }
       if (result.status == ExitStatus::planned) {
         try {
-          reports[i] = reportRoute(options, settings, outputs, *result.route, result.featureId);
+          *report = reportRoute(options, settings, outputs, *result.route, result.featureId);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;
@@ -254,8 +276,9 @@ int planAll(const Options& options, const Settings& settings,
   };
   {
     ConsoleCapture console;
-    unsigned workers = options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency();
-    workers = std::clamp<unsigned>(workers, 1, static_cast<unsigned>(candidates.size()));
+    const GIntBig features = std::max<GIntBig>(1, reader.featureCount());
+    const unsigned workers = static_cast<unsigned>(std::clamp<GIntBig>(
+        options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency(), 1, features));
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < workers; ++i) pool.emplace_back(work);
     for (std::thread& thread : pool) thread.join();
@@ -272,8 +295,8 @@ int planAll(const Options& options, const Settings& settings,
       plannedJson.push_back(reports[i].json);
     }
   }
-  std::fprintf(summaryOut, "planned %d of %zu line features\n", planned, candidates.size());
-  writeSummaryJson(options, plannedJson, candidates.size());
+  std::fprintf(summaryOut, "planned %d of %zu line features\n", planned, results.size());
+  writeSummaryJson(options, plannedJson, results.size());
   return status;
 }
 
@@ -326,17 +349,16 @@ int run(const Options& options) {
   if (options.haveLayer) selection.layer = options.layer;
   if (options.haveFeature) selection.featureId = options.featureId;
   if (options.all) {
-    const std::vector<CandidateLine> candidates =
-        readAllTargetLines(options.target, selection.layer);
-    std::vector<GIntBig> featureIds;
-    for (const CandidateLine& candidate : candidates) featureIds.push_back(candidate.featureId);
-    refuseOutputsOverInputs(outputs, featureIds, inputFiles(options, settings));
+    LineFeatureReader reader(options.target, selection.layer);
+    refuseFeatureOutputsOverInputs(
+        outputs, [&](GIntBig featureId) { return reader.isLineFeature(featureId); },
+        inputFiles(options, settings));
     kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
     removeAbandonedTemporaries(outputs);
-    return planAll(options, settings, outputs, driver, candidates);
+    return planAll(options, settings, outputs, driver, reader);
   }
   const TargetLine line = readTargetLine(options.target, selection);
-  refuseOutputsOverInputs(outputs, {}, inputFiles(options, settings));
+  refuseOutputsOverInputs(outputs, inputFiles(options, settings));
   kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
   removeAbandonedTemporaries(outputs);
   return planOne(options, settings, outputs, driver, line);

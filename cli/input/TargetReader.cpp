@@ -97,13 +97,15 @@ class LayerReader {
     if (geometry == nullptr || geometry->IsEmpty()) {
       throw InputError(name + ": the feature has no geometry");
     }
-    std::unique_ptr<OGRGeometry> linear(
-        geometry->hasCurveGeometry(TRUE) ? geometry->getLinearGeometry() : geometry->clone());
-    const OGRLineString* line = singleLine(*linear, name);
+    // Curves are approximated by lines; a linear geometry is read where it is.
+    std::unique_ptr<OGRGeometry> linearised;
+    if (geometry->hasCurveGeometry(TRUE)) linearised.reset(geometry->getLinearGeometry());
+    const OGRLineString* line = singleLine(linearised ? *linearised : *geometry, name);
     TargetLine target;
     target.featureId = feature.GetFID();
     target.layerName = layer_.GetName();
     const bool hasHeights = line->Is3D();
+    target.vertices.reserve(static_cast<std::size_t>(line->getNumPoints()));
     for (int i = 0; i < line->getNumPoints(); ++i) {
       Coordinate vertex;
       vertex.x = line->getX(i);
@@ -200,19 +202,21 @@ class LayerReader {
   static void validate(const std::vector<Coordinate>& vertices, const std::string& name) {
     for (std::size_t i = 0; i < vertices.size(); ++i) {
       const Coordinate& v = vertices[i];
-      const std::string where = name + ": vertex " + std::to_string(i);
+      // Composed only for a message: a long line has hundreds of thousands of vertices.
+      const auto where = [&] { return name + ": vertex " + std::to_string(i); };
       if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::isinf(v.z)) {
-        throw InputError(where + " has a non-finite coordinate");
+        throw InputError(where() + " has a non-finite coordinate");
       }
       if (std::abs(v.x) > 180.0) {
-        throw InputError(where + " has longitude " + messageNumber(v.x, 10) +
+        throw InputError(where() + " has longitude " + messageNumber(v.x, 10) +
                          ", outside [-180, 180]");
       }
       if (std::abs(v.y) > 90.0) {
-        throw InputError(where + " has latitude " + messageNumber(v.y, 10) + ", outside [-90, 90]");
+        throw InputError(where() + " has latitude " + messageNumber(v.y, 10) +
+                         ", outside [-90, 90]");
       }
       if (std::abs(v.z) > kHighestTargetHeight_m) {
-        throw InputError(where + " has height " + messageNumber(v.z, 10) + " m, outside [-" +
+        throw InputError(where() + " has height " + messageNumber(v.z, 10) + " m, outside [-" +
                          messageNumber(kHighestTargetHeight_m, 10) + ", " +
                          messageNumber(kHighestTargetHeight_m, 10) + "] m");
       }
@@ -225,7 +229,7 @@ class LayerReader {
     }
   }
 
-  const std::filesystem::path& file_;
+  const std::filesystem::path file_;
   OGRLayer& layer_;
   std::unique_ptr<OGRCoordinateTransformation> transformation_;
 };
@@ -296,21 +300,51 @@ TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelecti
   throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
 }
 
-std::vector<CandidateLine> readAllTargetLines(const std::filesystem::path& file,
-                                              const std::optional<std::string>& layerName) {
-  DatasetPtr dataset = openVector(file);
+struct LineFeatureReader::Layer {
+  Layer(const std::filesystem::path& file, const std::optional<std::string>& layerName)
+      : dataset(openVector(file)),
+        layer(chosenLayer(*dataset, file, layerName)),
+        reader(file, layer) {
+    if (layerName && !holdsLineFeature(layer)) {
+      throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
+    }
+  }
+
+  DatasetPtr dataset;
+  OGRLayer& layer;
+  LayerReader reader;
+  bool reading = false;
+};
+
+LineFeatureReader::LineFeatureReader(const std::filesystem::path& file,
+                                     const std::optional<std::string>& layer) {
   DiagnosticsCapture capture;
-  OGRLayer& layer = chosenLayer(*dataset, file, layerName);
-  LayerReader reader(file, layer);
-  std::vector<CandidateLine> candidates;
-  layer.ResetReading();
-  for (auto& feature : layer) {
-    if (isLineLike(feature->GetGeometryRef())) candidates.push_back(reader.candidate(*feature));
+  layer_ = std::make_unique<Layer>(file, layer);
+}
+
+LineFeatureReader::~LineFeatureReader() = default;
+
+GIntBig LineFeatureReader::featureCount() {
+  DiagnosticsCapture capture;
+  return layer_->layer.GetFeatureCount(TRUE);
+}
+
+bool LineFeatureReader::isLineFeature(GIntBig featureId) {
+  DiagnosticsCapture capture;
+  const std::unique_ptr<OGRFeature> feature(layer_->layer.GetFeature(featureId));
+  return feature && isLineLike(feature->GetGeometryRef());
+}
+
+std::optional<CandidateLine> LineFeatureReader::next() {
+  DiagnosticsCapture capture;
+  if (!layer_->reading) {
+    layer_->layer.ResetReading();
+    layer_->reading = true;
   }
-  if (candidates.empty()) {
-    throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
+  while (std::unique_ptr<OGRFeature> feature{layer_->layer.GetNextFeature()}) {
+    if (isLineLike(feature->GetGeometryRef())) return layer_->reader.candidate(*feature);
   }
-  return candidates;
+  return std::nullopt;
 }
 
 }  // namespace ribbon::cli

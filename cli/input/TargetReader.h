@@ -13,6 +13,7 @@
 #include <cpl_port.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,9 +46,29 @@ struct CandidateLine {
 // feature, an ambiguous or unusable line.
 TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelection& selection);
 
-// Every line feature of the layer, in file order, each with its line or its problem. InputError
-// when the file cannot be read or the layer holds no line feature.
-std::vector<CandidateLine> readAllTargetLines(const std::filesystem::path& file,
-                                              const std::optional<std::string>& layer);
+// Every line feature of a layer, read one at a time in file order, each with its line or its
+// problem, so that the first lines can be planned while the rest are read. One thread at a
+// time may use a reader.
+class LineFeatureReader {
+ public:
+  // Opens the file and chooses the layer as readTargetLine does. InputError when the file
+  // cannot be read or the layer holds no line feature.
+  LineFeatureReader(const std::filesystem::path& file, const std::optional<std::string>& layer);
+  ~LineFeatureReader();
+  LineFeatureReader(const LineFeatureReader&) = delete;
+  LineFeatureReader& operator=(const LineFeatureReader&) = delete;
+
+  // The layer's features, lines or not: at least as many as next() returns.
+  GIntBig featureCount();
+  // Whether the layer's feature `featureId` is a line feature. Only before the first next():
+  // some drivers move their reading position to look a feature up.
+  bool isLineFeature(GIntBig featureId);
+  // The next line feature, or none after the last.
+  std::optional<CandidateLine> next();
+
+ private:
+  struct Layer;
+  std::unique_ptr<Layer> layer_;
+};
 
 }  // namespace ribbon::cli

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace ribbon::cli {
@@ -117,23 +119,74 @@ std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t
   return pathForFeature(path, static_cast<GIntBig>(part));
 }
 
-void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
-                             const std::vector<GIntBig>& featureIds,
-                             const std::vector<InputFile>& inputs) {
-  const auto refuseIfInput = [&](const std::filesystem::path& output) {
-    for (const InputFile& input : inputs) {
-      std::error_code error;
-      if (std::filesystem::equivalent(output, input.path, error)) {
-        throw InputError(output.string() + ": is " + input.role + " (" + input.path.string() +
-                         "); writing the route there would overwrite it");
-      }
+namespace {
+
+// InputError when `output` is the same file as one of `inputs`.
+void refuseIfInput(const std::filesystem::path& output, const std::vector<InputFile>& inputs) {
+  for (const InputFile& input : inputs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(output, input.path, error)) {
+      throw InputError(output.string() + ": is " + input.role + " (" + input.path.string() +
+                       "); writing the route there would overwrite it");
     }
-  };
+  }
+}
+
+// The feature id in `name` when it is `stem.ID.extension` as pathForFeature writes it.
+std::optional<GIntBig> featureIdIn(const std::string& name, const std::string& stem,
+                                   const std::string& extension) {
+  if (name.size() <= stem.size() + 1 + extension.size() || name.rfind(stem + ".", 0) != 0 ||
+      name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+    return std::nullopt;
+  }
+  const std::string digits =
+      name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
+  GIntBig id = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      std::to_string(id) != digits) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+}  // namespace
+
+void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
+                             const std::vector<InputFile>& inputs) {
+  for (const OutputTarget& output : outputs) {
+    if (!output.toStdout()) refuseIfInput(output.path, inputs);
+  }
+}
+
+void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
+                                    const std::function<bool(GIntBig)>& isLineFeature,
+                                    const std::vector<InputFile>& inputs) {
   for (const OutputTarget& output : outputs) {
     if (output.toStdout()) continue;
-    if (featureIds.empty()) refuseIfInput(output.path);
-    for (const GIntBig featureId : featureIds)
-      refuseIfInput(pathForFeature(output.path, featureId));
+    const std::filesystem::path folder =
+        output.path.parent_path().empty() ? std::filesystem::path(".") : output.path.parent_path();
+    const std::string stem = output.path.stem().string();
+    const std::string extension = output.path.extension().string();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const std::optional<GIntBig> id =
+          featureIdIn(entry->path().filename().string(), stem, extension);
+      if (!id) continue;
+      const std::filesystem::path named = pathForFeature(output.path, *id);
+      const bool isInput = std::any_of(inputs.begin(), inputs.end(), [&](const InputFile& input) {
+        std::error_code ignored;
+        return std::filesystem::equivalent(named, input.path, ignored);
+      });
+      if (isInput && isLineFeature(*id)) refuseIfInput(named, inputs);
+    }
+    if (error) {
+      throw InputError(folder.string() +
+                       ": cannot list the folder to check that no route "
+                       "replaces an input: " +
+                       error.message());
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cpl_port.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +37,18 @@ struct InputFile {
   std::string role;  // "the target file", "the settings file", ...
 };
 
-// InputError naming the output and the input when an output file (for each of `featureIds`
-// when given, as --all names them) is the same file as one of `inputs`: same device and inode,
-// links followed.
+// InputError naming the output and the input when an output file is the same file as one of
+// `inputs`: same device and inode, links followed.
 void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
-                             const std::vector<GIntBig>& featureIds,
                              const std::vector<InputFile>& inputs);
+
+// The same for --all, whose outputs are named for their features (pathForFeature): refused when
+// the file an output would have for a feature id is one of `inputs` and `isLineFeature` says
+// that feature is planned. The outputs' folders are listed for such files, so the check needs
+// no list of the features; a folder that cannot be listed is an InputError.
+void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
+                                    const std::function<bool(GIntBig)>& isLineFeature,
+                                    const std::vector<InputFile>& inputs);
 
 // Removes the temporary files that killed runs left in the folders the outputs go to.
 void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs);

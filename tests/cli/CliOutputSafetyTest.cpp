@@ -165,6 +165,22 @@ TEST(RibbonPlanOverwrite, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten) {
   }
 }
 
+// --all refuses only the files of features it plans: a link to the target named for a feature
+// the layer does not have is not a route's file, and stays as it is.
+TEST(RibbonPlanOverwrite, AllLeavesAFileNamedForNoPlannedFeatureAlone) {
+  ScratchFolder folder;
+  std::filesystem::copy_file(example("drone-road.geojson"), folder / "road.geojson");
+  std::filesystem::create_symlink("road.geojson", folder / "road.7.geojson");
+  const std::string target = readText(folder / "road.geojson");
+  const ToolResult run = runRibbonPlan(
+      {"road.geojson", "-s", example("small-drone.json").string(), "--all", "-o", "road.geojson"},
+      folder.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "road.7.geojson"));
+  EXPECT_TRUE(readText(folder / "road.geojson") == target) << "target changed";
+  EXPECT_NE(run.out.find("planned 1 of 1 line features"), std::string::npos) << run.out;
+}
+
 struct LinkRow {
   const char* name;
   std::vector<std::pair<std::string, std::string>> links;  // link -> what it points to
