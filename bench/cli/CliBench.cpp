@@ -158,6 +158,11 @@ int main(int argc, char** argv) {
       writeFile(folder / "settings.json", settingsText(500.0));
       double oneWorker_s = 0.0;
       for (const int workers : {1, jobs}) {
+        // Each run writes its routes anew rather than replacing the last run's, which costs more.
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind("route.", 0) == 0) fs::remove(entry.path());
+        }
         const RunResult run = runTool(program,
                                       {"lines.geojson", "-s", "settings.json", "--all", "-j",
                                        std::to_string(workers), "-o", "route.geojson"},
