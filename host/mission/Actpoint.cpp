@@ -54,10 +54,13 @@ qel::Property& Actpoint::actionParam() {
   return propertyOr(properties(), "actionParam", kDefaultActionParam);
 }
 qel::Property& Actpoint::targetPoint() {
-  return propertyOr(properties(), "targetPoint", listOf(Coordinate{}));
+  static const std::vector<double> none = listOf(Coordinate{});
+  return propertyOr(properties(), "targetPoint", none);
 }
 qel::Property& Actpoint::targetPointIndex() {
-  return propertyOr(properties(), "targetPointIndex", kDefaultTargetPointIndex);
+  // The key is longer than a short string holds in place: made once, not on every call.
+  static const CPLString key("targetPointIndex");
+  return propertyOr(properties(), key, kDefaultTargetPointIndex);
 }
 
 }  // namespace kv::wen::msn

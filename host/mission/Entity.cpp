@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kv::wen::msn {
 
@@ -14,8 +15,24 @@ std::shared_ptr<EntityPrivate>& NamedParts::operator[](const char* key) {
   return parts_.emplace_back(key, nullptr).second;
 }
 
+EntityLinks& EntityPrivate::links() {
+  if (!links_) links_ = std::make_unique<EntityLinks>();
+  return *links_;
+}
+
+const EntityLinks& EntityPrivate::linksOrNone() const {
+  static const EntityLinks none;
+  return links_ ? *links_ : none;
+}
+
+const std::vector<Feature>& EntityPrivate::features() const { return linksOrNone().features; }
+
+const std::vector<std::shared_ptr<EntityPrivate>>& EntityPrivate::members() const {
+  return linksOrNone().members;
+}
+
 std::shared_ptr<EntityPrivate> partOf(EntityPrivate& owner, const char* key, const char* type) {
-  std::shared_ptr<EntityPrivate>& part = owner.parts[key];
+  std::shared_ptr<EntityPrivate>& part = owner.parts()[key];
   if (!part) part = std::make_shared<EntityPrivate>(type);
   return part;
 }
@@ -41,15 +58,16 @@ const Geometry& Entity::shape() const { return d_->shape; }
 qel::PropertyMap& Entity::properties() { return d_->properties; }
 const qel::PropertyMap& Entity::properties() const { return d_->properties; }
 
-std::vector<Feature>& Entity::features() { return d_->features; }
-const std::vector<Feature>& Entity::features() const { return d_->features; }
+std::vector<Feature>& Entity::features() { return d_->features(); }
+const std::vector<Feature>& Entity::features() const { return std::as_const(*d_).features(); }
 
 Feature Entity::getFeatureAt(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= d_->features.size()) {
+  const std::vector<Feature>& all = features();
+  if (index < 0 || static_cast<std::size_t>(index) >= all.size()) {
     throw std::out_of_range("Entity::getFeatureAt: no feature " + std::to_string(index) +
-                            " in an entity of " + std::to_string(d_->features.size()));
+                            " in an entity of " + std::to_string(all.size()));
   }
-  return d_->features[static_cast<std::size_t>(index)];
+  return all[static_cast<std::size_t>(index)];
 }
 
 qel::Property& Entity::named(const char* key) { return d_->properties[key]; }

@@ -26,18 +26,36 @@ class NamedParts {
   std::vector<std::pair<CPLString, std::shared_ptr<EntityPrivate>>> parts_;
 };
 
-struct EntityPrivate {
-  explicit EntityPrivate(const char* type) : entityType(type) {}
-
-  CPLString entityType;
-  qel::PropertyMap properties;
-  Geometry shape;
+// What only some entities hold: features, named sub-entities and ordered members.
+struct EntityLinks {
   std::vector<Feature> features;
   // Named sub-entities: "performer" of a mission, "mecha" of a player, "payload" of a vehicle,
   // "route" of a mission. Created empty on first read.
   NamedParts parts;
   // Ordered members: a route's waypoints.
   std::vector<std::shared_ptr<EntityPrivate>> members;
+};
+
+// The links are made on first change, so that a waypoint, of which a route has many and which
+// links nothing, carries one null pointer for them.
+struct EntityPrivate {
+  explicit EntityPrivate(const char* type) : entityType(type) {}
+
+  CPLString entityType;
+  qel::PropertyMap properties;
+  Geometry shape;
+
+  std::vector<Feature>& features() { return links().features; }
+  const std::vector<Feature>& features() const;
+  NamedParts& parts() { return links().parts; }
+  std::vector<std::shared_ptr<EntityPrivate>>& members() { return links().members; }
+  const std::vector<std::shared_ptr<EntityPrivate>>& members() const;
+
+ private:
+  EntityLinks& links();
+  const EntityLinks& linksOrNone() const;
+
+  std::unique_ptr<EntityLinks> links_;
 };
 
 // Reaches the private part behind any handle, and points a handle at another one.
@@ -64,8 +82,8 @@ inline bool isSameReal(double a, double b) {
 
 // The property `key` of `map`, inserted holding `fallback` when missing: the accessor of a
 // property that is stored only when it differs from its default.
-template <typename Value>
-qel::Property& propertyOr(qel::PropertyMap& map, const char* key, const Value& fallback) {
+template <typename Key, typename Value>
+qel::Property& propertyOr(qel::PropertyMap& map, const Key& key, const Value& fallback) {
   const auto [entry, inserted] = map.try_emplace(key);
   if (inserted) entry->second = fallback;
   return entry->second;

@@ -11,7 +11,7 @@ Player Mission::performer() const {
 }
 
 void Mission::setPerformer(const Player& performer) {
-  privatePart()->parts["performer"] = EntityAccess::privatePartOf(performer);
+  privatePart()->parts()["performer"] = EntityAccess::privatePartOf(performer);
 }
 
 Route Mission::route() const {
@@ -19,7 +19,7 @@ Route Mission::route() const {
 }
 
 void Mission::setRoute(const Route& route) {
-  privatePart()->parts["route"] = EntityAccess::privatePartOf(route);
+  privatePart()->parts()["route"] = EntityAccess::privatePartOf(route);
 }
 
 Plan::Plan() { setEntityType("ENT_Plan"); }

@@ -4,22 +4,30 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kv::wen::msn {
+namespace {
+
+const std::vector<std::shared_ptr<EntityPrivate>>& membersOf(const Route& route) {
+  return std::as_const(*EntityAccess::privatePartOf(route)).members();
+}
+
+}  // namespace
 
 Route::Route() : Entity(std::make_shared<EntityPrivate>("ENT_Route")) {}
 
 Route::Route(const std::vector<Waypoint>& waypoints) : Route() {
-  std::vector<std::shared_ptr<EntityPrivate>>& members = privatePart()->members;
+  std::vector<std::shared_ptr<EntityPrivate>>& members = privatePart()->members();
   members.reserve(waypoints.size());
   for (const Waypoint& waypoint : waypoints)
     members.push_back(EntityAccess::privatePartOf(waypoint));
 }
 
-int Route::count() const { return static_cast<int>(privatePart()->members.size()); }
+int Route::count() const { return static_cast<int>(membersOf(*this).size()); }
 
 Waypoint Route::at(int index) const {
-  const std::vector<std::shared_ptr<EntityPrivate>>& members = privatePart()->members;
+  const std::vector<std::shared_ptr<EntityPrivate>>& members = membersOf(*this);
   if (index < 0 || static_cast<std::size_t>(index) >= members.size()) {
     throw std::out_of_range("Route::at: no waypoint " + std::to_string(index) + " in a route of " +
                             std::to_string(members.size()));
@@ -29,8 +37,9 @@ Waypoint Route::at(int index) const {
 
 std::vector<Waypoint> Route::waypoints() const {
   std::vector<Waypoint> waypoints;
-  waypoints.reserve(privatePart()->members.size());
-  for (const std::shared_ptr<EntityPrivate>& member : privatePart()->members) {
+  const std::vector<std::shared_ptr<EntityPrivate>>& members = membersOf(*this);
+  waypoints.reserve(members.size());
+  for (const std::shared_ptr<EntityPrivate>& member : members) {
     waypoints.push_back(Waypoint(member));
   }
   return waypoints;

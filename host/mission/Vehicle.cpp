@@ -15,7 +15,7 @@ qel::Property& Vehicle::cruiseSpeed() { return named("cruiseSpeed"); }
 Sensor Vehicle::payload() const { return Sensor(partOf(*privatePart(), "payload", "ENT_Sensor")); }
 
 void Vehicle::setPayload(const Sensor& payload) {
-  privatePart()->parts["payload"] = EntityAccess::privatePartOf(payload);
+  privatePart()->parts()["payload"] = EntityAccess::privatePartOf(payload);
 }
 
 }  // namespace kv::wen::msn

@@ -18,7 +18,7 @@ constexpr int kDefaultSequence = -1;
 Waypoint::Waypoint(double x, double y, double z, double w, int motionType, double speed_mps,
                    double holdTime_s, double heading_deg, int sequence)
     : Entity(std::make_shared<EntityPrivate>("ENT_Waypoint")) {
-  setPosition(Coordinate{x, y, z, w});
+  privatePart()->shape = Geometry({Coordinate{x, y, z, w}});
   qel::PropertyMap& map = properties();
   map["motionType"] = motionType;
   if (!isSameReal(speed_mps, kDefaultSpeed_mps)) map["speed"] = speed_mps;

@@ -69,6 +69,9 @@ CPLString formatReal(double value) {
   return text;
 }
 
+using IntList = detail::PackedList<int>;
+using RealList = detail::PackedList<double>;
+
 template <typename Held>
 constexpr bool isBoxed = false;
 template <typename T>
@@ -98,8 +101,7 @@ ValueClass classOf(const Value& value) {
           return ValueClass::Empty;
         else if constexpr (std::is_same_v<Held, CPLString>)
           return ValueClass::Text;
-        else if constexpr (std::is_same_v<Held, std::vector<int>> ||
-                           std::is_same_v<Held, std::vector<double>>)
+        else if constexpr (std::is_same_v<Held, IntList> || std::is_same_v<Held, RealList>)
           return ValueClass::List;
         else
           return ValueClass::Number;
@@ -130,12 +132,15 @@ Property& Property::operator=(bool value) {
   value_ = value;
   return *this;
 }
+// A list of as many elements as the one held is written over it, without a new block.
 Property& Property::operator=(const std::vector<double>& value) {
-  value_ = detail::Boxed<std::vector<double>>(value);
+  auto* held = std::get_if<RealList>(&value_);
+  if (held == nullptr || !held->overwrite(value)) value_ = RealList(value);
   return *this;
 }
 Property& Property::operator=(const std::vector<int>& value) {
-  value_ = detail::Boxed<std::vector<int>>(value);
+  auto* held = std::get_if<IntList>(&value_);
+  if (held == nullptr || !held->overwrite(value)) value_ = IntList(value);
   return *this;
 }
 Property& Property::operator=(const CPLString& value) {
@@ -159,9 +164,9 @@ OGRFieldType Property::type() const {
           return OFTInteger64;
         else if constexpr (std::is_same_v<Held, double>)
           return OFTReal;
-        else if constexpr (std::is_same_v<Held, std::vector<int>>)
+        else if constexpr (std::is_same_v<Held, IntList>)
           return OFTIntegerList;
-        else if constexpr (std::is_same_v<Held, std::vector<double>>)
+        else if constexpr (std::is_same_v<Held, RealList>)
           return OFTRealList;
         else
           return OFTString;
@@ -183,9 +188,9 @@ bool Property::getAsBoolean() const {
           return textToBoolean(held);
         else if constexpr (std::is_same_v<Held, double>)
           return !std::isnan(held) && held != 0.0;
-        else if constexpr (std::is_same_v<Held, std::vector<int>>) {
+        else if constexpr (std::is_same_v<Held, IntList>) {
           return !held.empty() && held.front() != 0;
-        } else if constexpr (std::is_same_v<Held, std::vector<double>>) {
+        } else if constexpr (std::is_same_v<Held, RealList>) {
           return !held.empty() && !std::isnan(held.front()) && held.front() != 0.0;
         } else
           return held != 0;
@@ -203,9 +208,9 @@ std::int64_t Property::getAsGInt64() const {
           return textToInt64(held);
         else if constexpr (std::is_same_v<Held, double>) {
           return saturatingFromReal<std::int64_t>(held);
-        } else if constexpr (std::is_same_v<Held, std::vector<int>>) {
+        } else if constexpr (std::is_same_v<Held, IntList>) {
           return held.empty() ? 0 : held.front();
-        } else if constexpr (std::is_same_v<Held, std::vector<double>>) {
+        } else if constexpr (std::is_same_v<Held, RealList>) {
           return held.empty() ? 0 : saturatingFromReal<std::int64_t>(held.front());
         } else
           return static_cast<std::int64_t>(held);
@@ -215,8 +220,8 @@ std::int64_t Property::getAsGInt64() const {
 
 int Property::getAsGInt32() const {
   if (const double* real = std::get_if<double>(&value_)) return saturatingFromReal<int>(*real);
-  if (const auto* reals = std::get_if<detail::Boxed<std::vector<double>>>(&value_)) {
-    return (**reals).empty() ? 0 : saturatingFromReal<int>((**reals).front());
+  if (const auto* reals = std::get_if<RealList>(&value_)) {
+    return reals->empty() ? 0 : saturatingFromReal<int>(reals->front());
   }
   return saturatingToInt(getAsGInt64());
 }
@@ -229,8 +234,7 @@ double Property::getAsDouble() const {
           return 0.0;
         else if constexpr (std::is_same_v<Held, CPLString>)
           return textToReal(held);
-        else if constexpr (std::is_same_v<Held, std::vector<int>> ||
-                           std::is_same_v<Held, std::vector<double>>) {
+        else if constexpr (std::is_same_v<Held, IntList> || std::is_same_v<Held, RealList>) {
           return held.empty() ? 0.0 : static_cast<double>(held.front());
         } else
           return static_cast<double>(held);
@@ -244,9 +248,9 @@ std::vector<double> Property::getAsDoubles() const {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
           return {};
-        else if constexpr (std::is_same_v<Held, std::vector<double>>)
-          return held;
-        else if constexpr (std::is_same_v<Held, std::vector<int>>) {
+        else if constexpr (std::is_same_v<Held, RealList>)
+          return held.toVector();
+        else if constexpr (std::is_same_v<Held, IntList>) {
           return std::vector<double>(held.begin(), held.end());
         } else if constexpr (std::is_same_v<Held, CPLString>) {
           std::vector<double> reals;
@@ -264,9 +268,9 @@ std::vector<int> Property::getAsIntegers() const {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::monostate>)
           return {};
-        else if constexpr (std::is_same_v<Held, std::vector<int>>)
-          return held;
-        else if constexpr (std::is_same_v<Held, std::vector<double>>) {
+        else if constexpr (std::is_same_v<Held, IntList>)
+          return held.toVector();
+        else if constexpr (std::is_same_v<Held, RealList>) {
           std::vector<int> integers;
           for (double real : held) integers.push_back(saturatingFromReal<int>(real));
           return integers;
@@ -302,7 +306,7 @@ CPLString Property::getAsString() const {
         else {
           for (std::size_t i = 0; i < held.size(); ++i) {
             if (i > 0) text += ",";
-            if constexpr (std::is_same_v<Held, std::vector<int>>) {
+            if constexpr (std::is_same_v<Held, IntList>) {
               text += CPLString().Printf("%d", held[i]);
             } else {
               text += formatReal(held[i]);

@@ -320,6 +320,16 @@ TEST(PropertyTest, CopiesAreDeepAndAValueMovedFromIsEmpty) {
     EXPECT_TRUE(sameReals(copy.getAsDoubles(), sample.getAsDoubles())) << text;
     copy = "changed";
     assigned = std::vector<double>{};
+    // A list as long as the one held is written over it: over the copy's, not the sample's.
+    Property reals = sample;
+    const std::vector<double> otherReals(sample.getAsDoubles().size(), -1.5);
+    reals = otherReals;
+    Property integers = sample;
+    const std::vector<int> otherIntegers(sample.getAsIntegers().size(), -3);
+    integers = otherIntegers;
+    EXPECT_TRUE(reals.type() == OFTRealList && reals.getAsDoubles() == otherReals) << text;
+    EXPECT_TRUE(integers.type() == OFTIntegerList && integers.getAsIntegers() == otherIntegers)
+        << text;
     EXPECT_EQ(sample.getAsString(), text) << "the copies are the sample's own";
 
     Property source = sample;

@@ -15,7 +15,7 @@ Waypoint copyOf(const Waypoint& source) {
   copy.setEntityType(source.entityType());
   copy.properties() = source.properties();
   copy.shape() = source.shape();
-  copy.features() = source.features();
+  if (!source.features().empty()) copy.features() = source.features();
   return copy;
 }
 
