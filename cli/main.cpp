@@ -190,6 +190,9 @@ int planOne(const Options& options, const Settings& settings,
     std::fputs(failureText(result, "").c_str(), stderr);
     return static_cast<int>(result.status);
   }
+  // The host's route and the planning's working memory are gone: the writers start from the
+  // route's copy alone.
+  platform::releaseFreedMemory();
   PlannedRoute& route = *result.route;
   const RouteReport report = reportRoute(options, settings, outputs, route, std::nullopt);
   std::fputs(warningText(route, "").c_str(), stderr);

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
 #endif
@@ -116,5 +119,11 @@ bool processExists(long processId) {
 }
 
 #endif
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace ribbon::cli::platform

@@ -1,6 +1,6 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
-// and finding an entry in it, the running program's path, whether stderr is a terminal, and
-// process ids.
+// and finding an entry in it, the running program's path, whether stderr is a terminal,
+// process ids, and giving freed memory back.
 #pragma once
 
 #include <filesystem>
@@ -28,5 +28,10 @@ double physicalMemory_bytes();
 
 // Whether a process with id `processId` is running (one that exists but is not ours counts).
 bool processExists(long processId);
+
+// Gives the pages that the heap holds free back to the system, where the C library can (glibc
+// keeps freed memory for reuse otherwise), so that a stage that freed much leaves the next one
+// starting from what is in use.
+void releaseFreedMemory();
 
 }  // namespace ribbon::cli::platform

@@ -2,6 +2,7 @@
 
 #include "ConsoleCapture.h"
 #include "LineSimplifier.h"
+#include "Platform.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
@@ -9,6 +10,53 @@
 #include "kv/wen/msn/Target.h"
 
 namespace ribbon::cli {
+namespace {
+
+// The route the plug-in plans for `line`, copied out of the host's objects, and the number of
+// feeder points before its first point.
+struct HostPlan {
+  PlannedRoute route;
+  int feederPoints = 0;
+};
+
+// The host's objects are released on return, so the copy is finished and its swaths and
+// coverage measured without the host's route alive.
+HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                   const TargetLine& line, const RouteEntry& entry,
+                   const DiagnosticsCapture& capture) {
+  kv::wen::msn::Sensor payload;
+  kv::wen::msn::Vehicle vehicle;
+  vehicle.setPayload(payload);
+  kv::wen::msn::Player performer;
+  performer.setMecha(vehicle);
+  kv::wen::msn::Plan plan;
+  plan.setPerformer(performer);
+  kv::wen::msn::Target target;
+  TargetSimplification simplification;
+  if (settings.simplify_m() > 0.0) {
+    const SimplifiedLine simplified = simplifyLine(line.vertices, settings.simplify_m());
+    simplification = {settings.simplify_m(), static_cast<int>(line.vertices.size()),
+                      static_cast<int>(simplified.vertices.size()), simplified.largestDeviation_m};
+    target.shape().resetVertices(simplified.vertices);
+  } else {
+    target.shape().resetVertices(line.vertices);
+  }
+  kv::wen::msn::Planner hostPlanner;
+  settings.applyTo(hostPlanner, plan, vehicle, payload, target);
+
+  const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
+  driver.pfnReplan(hostPlanner, plan, target, false, goOn);
+
+  const std::vector<std::string> failures = capture.failureLines();
+  if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
+  const int feederPoints = enterRoute(plan, target, entry, settings.homePosition());
+  HostPlan planned{copyPlannedRoute(plan.route(), target.shape().vertices(), line.featureId),
+                   feederPoints};
+  planned.route.simplification = simplification;
+  return planned;
+}
+
+}  // namespace
 
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                           const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
@@ -19,36 +67,12 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
   {
     ConsoleCapture::ThreadSink console(result.consoleTrace);
     try {
-      kv::wen::msn::Sensor payload;
-      kv::wen::msn::Vehicle vehicle;
-      vehicle.setPayload(payload);
-      kv::wen::msn::Player performer;
-      performer.setMecha(vehicle);
-      kv::wen::msn::Plan plan;
-      plan.setPerformer(performer);
-      kv::wen::msn::Target target;
-      TargetSimplification simplification;
-      if (settings.simplify_m() > 0.0) {
-        const SimplifiedLine simplified = simplifyLine(line.vertices, settings.simplify_m());
-        simplification = {settings.simplify_m(), static_cast<int>(line.vertices.size()),
-                          static_cast<int>(simplified.vertices.size()),
-                          simplified.largestDeviation_m};
-        target.shape().resetVertices(simplified.vertices);
-      } else {
-        target.shape().resetVertices(line.vertices);
-      }
-      kv::wen::msn::Planner hostPlanner;
-      settings.applyTo(hostPlanner, plan, vehicle, payload, target);
-
-      const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
-      driver.pfnReplan(hostPlanner, plan, target, false, goOn);
-
-      const std::vector<std::string> failures = capture.failureLines();
-      if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
-      const int feederPoints = enterRoute(plan, target, entry, settings.homePosition());
-      result.route = makePlannedRoute(plan.route(), target.shape().vertices(), settings,
-                                      line.featureId, feederPoints);
-      result.route->simplification = simplification;
+      HostPlan planned = planRoute(driver, settings, line, entry, capture);
+      // The coverage runs on threads of their own, whose heaps would not reuse what the host's
+      // route held.
+      platform::releaseFreedMemory();
+      completePlannedRoute(planned.route, settings, planned.feederPoints);
+      result.route = std::move(planned.route);
       if (const auto footprint = settings.footprint()) {
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
         RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,

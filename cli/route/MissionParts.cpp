@@ -71,6 +71,11 @@ void prepareMission(PlannedRoute& route, int maxItems, bool split, bool written)
   } else {
     route.mission.parts.push_back(std::move(items));
   }
+  if (!written) {
+    // Only the counts are reported: the parts keep no items.
+    for (std::vector<MissionItem>& part : route.mission.parts)
+      std::vector<MissionItem>().swap(part);
+  }
   if (written && route.mission.heldItems > maxItems) {
     std::string warning = "the mission needs " + std::to_string(route.mission.heldItems) +
                           " items, more than the vehicle's limit of " + std::to_string(maxItems) +

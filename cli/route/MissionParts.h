@@ -13,7 +13,8 @@ namespace ribbon::cli {
 
 // Builds the route's mission into route.mission: its parts (several only when `split` and the
 // mission does not fit `maxItems`), the items it holds and the limit. When it does not fit and
-// `written` (a mission file is written), a warning names the count and the limit.
+// `written` (a mission file is written), a warning names the count and the limit. Unless
+// `written`, the parts are left empty: only their number and the counts are kept.
 void prepareMission(PlannedRoute& route, int maxItems, bool split, bool written);
 
 // The mission items a vehicle holds for `items`: ArduPilot keeps the home position as item 0.

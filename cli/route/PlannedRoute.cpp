@@ -88,9 +88,9 @@ RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
 void setAltitudes(PlannedRoute& route, double relativeHeight_m) {
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     RouteWaypoint& point = route.waypoints[i];
-    const std::string where = "waypoint " + std::to_string(i) + " of the planned route";
+    const auto where = [i] { return "waypoint " + std::to_string(i) + " of the planned route"; };
     if (!std::isfinite(point.longitude_deg) || !std::isfinite(point.latitude_deg)) {
-      throw PlanningError(where + " has no position");
+      throw PlanningError(where() + " has no position");
     }
     switch (route.frame) {
       case AltitudeFrame::relative:
@@ -99,12 +99,12 @@ void setAltitudes(PlannedRoute& route, double relativeHeight_m) {
         point.altitude_m = relativeHeight_m;
         break;
       case AltitudeFrame::absolute:
-        if (!std::isfinite(point.height_m)) throw PlanningError(where + " has no height");
+        if (!std::isfinite(point.height_m)) throw PlanningError(where() + " has no height");
         point.altitude_m = point.height_m;
         break;
       case AltitudeFrame::terrain:
         if (!std::isfinite(point.height_m) || !std::isfinite(point.terrainHeight_m)) {
-          throw PlanningError(where + " has no height or no terrain height");
+          throw PlanningError(where() + " has no height or no terrain height");
         }
         point.altitude_m = point.height_m - point.terrainHeight_m;
         break;
@@ -139,10 +139,16 @@ Coordinate homeOf(const PlannedRoute& route, const Settings& settings) {
 // belongs to the leg it lies on: to the stripe of the points before and after it when they
 // share one, else to none (a leg between stripes).
 int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
+  const auto isLaid = [](const RouteWaypoint& point) {
+    return !point.insertedByFollowing && point.kind != WaypointKind::feeder;
+  };
+  if (std::all_of(route.waypoints.begin(), route.waypoints.end(), isLaid)) {
+    return assignStripes(route.waypoints, route.targetLine, settings.plannedStripeCount());
+  }
   std::vector<RouteWaypoint> laid;
   std::vector<std::size_t> laidIndex;
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    if (route.waypoints[i].insertedByFollowing || route.waypoints[i].kind == WaypointKind::feeder) {
+    if (!isLaid(route.waypoints[i])) {
       route.waypoints[i].stripe = -1;
       continue;
     }
@@ -186,16 +192,20 @@ void checkHome(PlannedRoute& route, const Settings& settings) {
 
 }  // namespace
 
-PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
-                              const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId, int feederPoints) {
+PlannedRoute copyPlannedRoute(const kv::wen::msn::Route& route,
+                              const std::vector<Coordinate>& plannedTargetLine, GIntBig featureId) {
   if (route.count() == 0) throw PlanningError("the planner returned an empty route");
   PlannedRoute planned;
   planned.featureId = featureId;
   planned.targetLine = plannedTargetLine;
   for (Coordinate& vertex : planned.targetLine) vertex.x = normalLongitude_deg(vertex.x);
   planned.frame = frameOf(route);
+  planned.waypoints.reserve(static_cast<std::size_t>(route.count()));
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
+  return planned;
+}
+
+void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int feederPoints) {
   const auto feeders = static_cast<std::size_t>(std::max(feederPoints, 0));
   if (feeders >= planned.waypoints.size()) {
     throw PlanningError("the planned route has no point after its feeder leg");
@@ -221,6 +231,13 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();
   planned.payload.trigger = settings.trigger();
   planned.payload.triggerDistance_m = settings.triggerDistance_m();
+}
+
+PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
+                              const std::vector<Coordinate>& plannedTargetLine,
+                              const Settings& settings, GIntBig featureId, int feederPoints) {
+  PlannedRoute planned = copyPlannedRoute(route, plannedTargetLine, featureId);
+  completePlannedRoute(planned, settings, feederPoints);
   return planned;
 }
 

@@ -22,4 +22,11 @@ PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
                               const Settings& settings, GIntBig featureId, int feederPoints = 0);
 
+// makePlannedRoute in two steps, so that the host's objects can be released in between: the
+// first copies the host's route (PlanningError for an empty route or an unknown altitude
+// frame); the second finishes the copy as makePlannedRoute does.
+PlannedRoute copyPlannedRoute(const kv::wen::msn::Route& route,
+                              const std::vector<Coordinate>& plannedTargetLine, GIntBig featureId);
+void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int feederPoints);
+
 }  // namespace ribbon::cli
