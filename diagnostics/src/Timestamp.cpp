@@ -17,14 +17,16 @@ thread_local LastTimestamp lastTimestamp;
 
 }  // namespace
 
-CPLString currentTimestamp() {
+const char* currentTimestampText() {
   const std::time_t now = std::time(nullptr);
-  if (now == static_cast<std::time_t>(-1)) return CPLString();
+  if (now == static_cast<std::time_t>(-1)) return "";
   if (now != lastTimestamp.second) {
     lastTimestamp.text = detail::formatTimestamp(now);
     lastTimestamp.second = now;
   }
-  return lastTimestamp.text;
+  return lastTimestamp.text.c_str();
 }
+
+CPLString currentTimestamp() { return CPLString(currentTimestampText()); }
 
 }  // namespace ribbon::diagnostics

@@ -10,6 +10,7 @@
 #include <cpl_string.h>
 
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 namespace ribbon::diagnostics {
@@ -19,13 +20,28 @@ inline constexpr const char* kDebugClassName = "CE_Debug";
 inline constexpr std::size_t kClassNamePrefixLength = 3;
 inline constexpr const char* kLinePrefixFormat = "%s [%s] -> ";
 
+// Lines come one per aimed waypoint: the line's format is put together on the stack when it
+// fits, and the timestamp is not copied.
+inline constexpr std::size_t kShortLineFormatSize = 128;
+
 template <typename... Args>
 void reportDebug(const char* bodyFormat, Args... args) {
   static_assert((std::is_same_v<Args, int> && ...), "debug line bodies take plain 32-bit integers");
-  const CPLString label(kDebugClassName + kClassNamePrefixLength);
-  const CPLString timestamp = currentTimestamp();
-  const CPLString format = CPLString(kLinePrefixFormat) + bodyFormat;
-  CPLError(CE_Debug, CPLE_None, format.c_str(), timestamp.c_str(), label.c_str(), args...);
+  const char* label = kDebugClassName + kClassNamePrefixLength;
+  const char* timestamp = currentTimestampText();
+  const auto send = [&](const char* format) {
+    CPLError(CE_Debug, CPLE_None, format, timestamp, label, args...);
+  };
+  const std::size_t prefixLength = std::strlen(kLinePrefixFormat);
+  const std::size_t bodyLength = std::strlen(bodyFormat);
+  if (prefixLength + bodyLength < kShortLineFormatSize) {
+    char format[kShortLineFormatSize];
+    std::memcpy(format, kLinePrefixFormat, prefixLength);
+    std::memcpy(format + prefixLength, bodyFormat, bodyLength + 1);
+    send(format);
+  } else {
+    send((CPLString(kLinePrefixFormat) + bodyFormat).c_str());
+  }
 }
 
 }  // namespace ribbon::diagnostics

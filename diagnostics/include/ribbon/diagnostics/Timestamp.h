@@ -11,4 +11,8 @@ namespace ribbon::diagnostics {
 
 CPLString currentTimestamp();
 
+// The same text as currentTimestamp(), read from the clock likewise, without a copy: this
+// thread's own, valid until the thread's next call of either function.
+const char* currentTimestampText();
+
 }  // namespace ribbon::diagnostics
