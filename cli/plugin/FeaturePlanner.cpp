@@ -68,9 +68,9 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
     ConsoleCapture::ThreadSink console(result.consoleTrace);
     try {
       HostPlan planned = planRoute(driver, settings, line, entry, capture);
-      // The coverage runs on threads of their own, whose heaps would not reuse what the host's
-      // route held.
-      platform::releaseFreedMemory();
+      // Coverage threads of their own allocate from heaps of their own, which would not reuse
+      // what the host's route held.
+      if (coverageThreads != 1) platform::releaseFreedMemory();
       completePlannedRoute(planned.route, settings, planned.feederPoints);
       result.route = std::move(planned.route);
       if (const auto footprint = settings.footprint()) {
