@@ -69,6 +69,9 @@ bool processExists(long processId) {
   return running;
 }
 
+// The Windows heap has no settings of this kind.
+void keepFreedMemoryForReuse() {}
+
 #else
 
 #if defined(__APPLE__)
@@ -116,6 +119,16 @@ double physicalMemory_bytes() {
 bool processExists(long processId) {
   if (processId <= 0) return false;
   return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  // Blocks up to 32 MiB (the most glibc allows) come from the threads' heaps rather than from
+  // maps of their own, and a heap keeps up to 256 MiB free at its top: a route's vectors are
+  // then reused by the thread's next feature instead of being unmapped and mapped again.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
 }
 
 #endif

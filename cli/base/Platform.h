@@ -1,6 +1,6 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
 // and finding an entry in it, the running program's path, whether stderr is a terminal,
-// process ids, and giving freed memory back.
+// process ids, and the allocator's handling of freed memory.
 #pragma once
 
 #include <filesystem>
@@ -33,5 +33,10 @@ bool processExists(long processId);
 // keeps freed memory for reuse otherwise), so that a stage that freed much leaves the next one
 // starting from what is in use.
 void releaseFreedMemory();
+
+// Before threads that allocate much at once start: the allocator keeps freed memory for reuse
+// instead of handing it back to the system and asking for it again, which makes the threads
+// queue on the process's memory map. Where the allocator has no such settings, nothing.
+void keepFreedMemoryForReuse();
 
 }  // namespace ribbon::cli::platform
