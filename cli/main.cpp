@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -208,34 +209,31 @@ int planOne(const Options& options, const Settings& settings,
 int planAll(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
             LineFeatureReader& reader) {
-  // One slot per line feature in file order, added as the features are read; a deque keeps
-  // the slots where they are while it grows.
+  // This thread reads the line features while the workers plan them, so that what GDAL
+  // allocates and frees as it parses stays on one thread. One slot per line feature in file
+  // order, added as the features are read; deques keep the slots where they are as they grow.
+  std::deque<CandidateLine> candidates;
   std::deque<FeatureResult> results;
   std::deque<RouteReport> reports;
-  std::mutex readingLock;
+  std::size_t taken = 0;
   bool readAll = false;
+  std::mutex slotsLock;
+  std::condition_variable slotAdded;
   ProgressBar progress(static_cast<int>(reader.featureCount()), platform::stderrIsTerminal());
   const auto errorOptions = ThreadErrorOptions::processValues();
   const auto work = [&]() {
     const ThreadErrorOptions ownErrorOptions(errorOptions);
     for (;;) {
-      std::optional<CandidateLine> next;
-      FeatureResult* slot = nullptr;
-      RouteReport* report = nullptr;
-      {
-        // The workers take turns to read the next line; the others plan meanwhile.
-        const std::lock_guard<std::mutex> reading(readingLock);
-        if (!readAll) next = reader.next();
-        if (!next) {
-          if (!readAll) progress.setTotal(static_cast<int>(results.size()));
-          readAll = true;
-          return;
-        }
-        slot = &results.emplace_back();
-        report = &reports.emplace_back();
-      }
-      const CandidateLine& candidate = *next;
-      FeatureResult& result = *slot;
+      std::unique_lock<std::mutex> slots(slotsLock);
+      slotAdded.wait(slots, [&] { return taken < candidates.size() || readAll; });
+      if (taken == candidates.size()) return;
+      // Taken under the lock, while the reader may be growing the deques; the slots
+      // themselves stay where they are.
+      const std::size_t i = taken++;
+      CandidateLine& candidate = candidates[i];
+      FeatureResult& result = results[i];
+      RouteReport& report = reports[i];
+      slots.unlock();
       const std::string where = "feature " + std::to_string(candidate.featureId) + ": ";
       if (!candidate.line) {
         result.featureId = candidate.featureId;
@@ -262,7 +260,7 @@ int planAll(const Options& options, const Settings& settings,
       }
       if (result.status == ExitStatus::planned) {
         try {
-          *report = reportRoute(options, settings, outputs, *result.route, result.featureId);
+          report = reportRoute(options, settings, outputs, *result.route, result.featureId);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;
@@ -274,16 +272,38 @@ int planAll(const Options& options, const Settings& settings,
         result.route.reset();  // written and summarised: memory need not grow with the features
       }
       if (result.status != ExitStatus::planned) progress.print(failureText(result, where));
+      candidate.line.reset();
       progress.advance();
     }
   };
   {
     ConsoleCapture console;
+    platform::keepFreedMemoryForReuse();
     const GIntBig features = std::max<GIntBig>(1, reader.featureCount());
     const unsigned workers = static_cast<unsigned>(std::clamp<GIntBig>(
         options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency(), 1, features));
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < workers; ++i) pool.emplace_back(work);
+    const auto endReading = [&] {
+      const std::lock_guard<std::mutex> slots(slotsLock);
+      readAll = true;
+      progress.setTotal(static_cast<int>(candidates.size()));
+      slotAdded.notify_all();
+    };
+    try {
+      while (std::optional<CandidateLine> next = reader.next()) {
+        const std::lock_guard<std::mutex> slots(slotsLock);
+        candidates.push_back(std::move(*next));
+        results.emplace_back();
+        reports.emplace_back();
+        slotAdded.notify_one();
+      }
+    } catch (...) {
+      endReading();
+      for (std::thread& thread : pool) thread.join();
+      throw;
+    }
+    endReading();
     for (std::thread& thread : pool) thread.join();
   }
   int status = 0;
