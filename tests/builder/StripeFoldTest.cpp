@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +81,38 @@ TEST(StripeFolds, FoldedPartsAreRemovedAndTheRestKeepsClear) {
     EXPECT_TRUE(neverCrossesLine(row.line, stripe)) << row.name;
     EXPECT_TRUE(keepsClearOfLine(row.line, stripe, row.offset_m, row.clearanceSlack_m)) << row.name;
     EXPECT_GE(stripe.size(), 2u) << row.name;
+  }
+}
+
+// The line with every vertex moved by up to 1e-13 degrees (about 10 nm) in a seeded random way:
+// its legs' lengths and azimuths move by about as much as two geodesic solutions differ.
+std::vector<Coordinate> nudged(std::vector<Coordinate> line, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> nudge_deg(-1e-13, 1e-13);
+  for (Coordinate& vertex : line) {
+    vertex.x += nudge_deg(random);
+    vertex.y += nudge_deg(random);
+  }
+  return line;
+}
+
+TEST(StripeFolds, RoundOffDoesNotDecideWhichFoldGoesFirst) {
+  // Along these regular lines neighbouring folds are equally deep; which of two goes first once
+  // rested on the last digits of the geodesy and moved parts of the stripe by hundreds of metres.
+  std::vector<FoldRow> rows = foldingLines();
+  rows.push_back(
+      {"narrow zig-zag far out", drawLine(45.0, 7.0, 80.0, sawTooth(11, 140, 400)), 1500.0, 0.0});
+  for (const FoldRow& row : rows) {
+    const std::vector<Coordinate> stripe = buildStripe(row.line, row.offset_m);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      const std::vector<Coordinate> moved = buildStripe(nudged(row.line, seed), row.offset_m);
+      ASSERT_EQ(moved.size(), stripe.size()) << row.name;
+      double largest_m = 0.0;
+      for (std::size_t i = 0; i < stripe.size(); ++i) {
+        largest_m = std::max(largest_m, distance_m(stripe[i], moved[i]));
+      }
+      EXPECT_LT(largest_m, 1e-6) << row.name << ", seed " << seed;
+    }
   }
 }
 

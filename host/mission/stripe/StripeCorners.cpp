@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Vertices whose distances from a point differ by no more than this are equally near it: on a
+// regular line they differ only by the geodesy's round-off, which must not pick between them.
+constexpr double kEqualDistance_m = 1e-4;
+
 }  // namespace
 
 CornerMaker::CornerMaker(const StripeLine& line, double offset_m)
@@ -171,12 +175,13 @@ Corner CornerMaker::pulledIn(const Corner& far) const {
   const auto consider = [&](int vertex) {
     const LatLon& position = line_.position(vertex);
     const auto [distance_m, azimuth_deg, arrival_deg] = inverse(position, far.arrival);
-    if (distance_m < nearest_m) {
+    if (distance_m < nearest_m - kEqualDistance_m) {
       nearest_m = distance_m;
       toward_deg = azimuth_deg;
       corner.apex = position;
     }
   };
+  // Of two equally near vertices, the one the arriving leg ends at.
   if (far.legIn >= 0) consider(line_.leg(far.legIn).toVertex);
   if (far.legOut >= 0) consider(line_.leg(far.legOut).fromVertex);
   corner.arrival = destination(corner.apex, toward_deg, kMitreLimit * distance_m_);

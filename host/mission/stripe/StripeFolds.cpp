@@ -9,8 +9,16 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-// A segment runs backwards when its feet overlap by more than this (rounding stays far below).
-constexpr double kFoldTolerance_m = 1e-6;
+// A segment runs backwards when its feet overlap by more than this. The crossings of offset
+// curves are good to micrometres, so a segment that backs up by less is one point (three offset
+// curves meeting there), not a fold.
+constexpr double kFoldTolerance_m = 1e-4;
+
+// Two folds in a row whose depths differ by no more than this are equally deep. Along a regular
+// line (a saw-tooth, a zig-zag) neighbouring folds are equal but for the last digits of the
+// geodesy (amplified up to some thousand times at sharp turns), which must not decide the
+// stripe; such a pair is removed together.
+constexpr double kEqualDepth_m = 1e-4;
 
 // How far the segment from `a` to `b` runs backwards along their common leg (positive: folded).
 double overlap_m(const Corner& a, const Corner& b) { return a.alongOut_m - b.alongIn_m; }
@@ -48,11 +56,20 @@ void FoldRemover::settle(bool atEnd) {
     const std::size_t n = stack_.size();
     const bool newestFolds = folded(stack_[n - 2], stack_[n - 1]);
     const bool previousFolds = n >= 3 && folded(stack_[n - 3], stack_[n - 2]);
-    if (previousFolds && (!newestFolds || overlap_m(stack_[n - 3], stack_[n - 2]) >=
-                                              overlap_m(stack_[n - 2], stack_[n - 1]))) {
-      removeSegmentAfter(n - 3);
-    } else if (newestFolds && (atEnd || previousFolds)) {
-      removeSegmentAfter(n - 2);
+    if (previousFolds && newestFolds) {
+      const double previous_m = overlap_m(stack_[n - 3], stack_[n - 2]);
+      const double newest_m = overlap_m(stack_[n - 2], stack_[n - 1]);
+      const bool equallyDeep = std::fabs(previous_m - newest_m) <= kEqualDepth_m;
+      const bool wholeStripe = stack_[n - 3].legIn < 0 && stack_[n - 1].legOut < 0;
+      if (equallyDeep && !wholeStripe) {
+        removeFoldsAfter(n - 3, 2);
+      } else {
+        removeFoldsAfter(equallyDeep || previous_m > newest_m ? n - 3 : n - 2, 1);
+      }
+    } else if (previousFolds) {
+      removeFoldsAfter(n - 3, 1);
+    } else if (newestFolds && atEnd) {
+      removeFoldsAfter(n - 2, 1);
     } else {
       return;
     }
@@ -94,13 +111,16 @@ bool FoldRemover::tryReplace(std::size_t first, std::size_t last, const Corner& 
   return true;
 }
 
-void FoldRemover::removeSegmentAfter(std::size_t first) {
-  const std::size_t last = first + 1;
+void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
+  const std::size_t last = first + segments;
   for (;;) {
     const Corner from = stack_[first];
     const Corner to = stack_[last];
     if (from.legIn < 0) {
-      if (from.borrowedEnd && tryReplace(first, first, corners_.startOn(from.legOut))) return;
+      if (from.borrowedEnd && segments == 1 &&
+          tryReplace(first, first, corners_.startOn(from.legOut))) {
+        return;
+      }
       if (to.legOut < 0) {
         if (to.borrowedEnd && tryReplace(last, last, corners_.endOn(to.legIn))) return;
         failAround(first, last);

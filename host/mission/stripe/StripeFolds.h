@@ -21,7 +21,11 @@
 // The corners pass through a stack: each is pushed once and removed at most once, so the work is
 // linear in the number of vertices. A segment's fold is settled only once the next corner is
 // known, and of two folds in a row the deeper goes first, so that a short leg's deep fold does
-// not cut into the long leg beside it.
+// not cut into the long leg beside it. Two folds in a row that are equally deep (within 0.1 mm:
+// far below the builder's accuracy, far above the geodesy's round-off) go together: their three
+// corners are removed and the legs on either side joined, so that the stripe does not rest on
+// which of them the last digits of the geodesy make the deeper. Only when they are the whole
+// stripe (its start, one corner and its end) does the first go first.
 #pragma once
 
 #include "StripeCorners.h"
@@ -47,8 +51,8 @@ class FoldRemover {
 
  private:
   void settle(bool atEnd);
-  // Removes the folded segment from stack_[first] to stack_[first + 1].
-  void removeSegmentAfter(std::size_t first);
+  // Removes the `segments` folded segments from stack_[first] to stack_[first + segments].
+  void removeFoldsAfter(std::size_t first, std::size_t segments);
   // The corner neither touches the line (its point, its step edge, or for a clipped joining the
   // arcs to it from the square-offs of its legs) nor is at infinity.
   bool keepsClear(const Corner& corner) const;
