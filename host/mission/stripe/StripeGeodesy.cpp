@@ -2,7 +2,6 @@
 
 #include <kv/wen/qel/DegreeTrig.h>
 #include <GeographicLib/Constants.hpp>
-#include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Math.hpp>
 
 #include <cmath>
@@ -40,14 +39,6 @@ double angleAbout(const Vec& from, const Vec& to, const Vec& axis) {
 qel::geodesic::InverseSolution inverse(const LatLon& from, const LatLon& to) {
   return qel::geodesic::solveInverse(from.latitude_deg, from.longitude_deg, to.latitude_deg,
                                      to.longitude_deg);
-}
-
-qel::geodesic::InverseSolution generalInverse(const LatLon& from, const LatLon& to) {
-  qel::geodesic::InverseSolution solution;
-  GeographicLib::Geodesic::WGS84().Inverse(from.latitude_deg, from.longitude_deg, to.latitude_deg,
-                                           to.longitude_deg, solution.distance_m,
-                                           solution.departure_deg, solution.arrival_deg);
-  return solution;
 }
 
 double gaussianRadius_m(double latitude_deg) {

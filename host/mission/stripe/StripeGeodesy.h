@@ -29,12 +29,6 @@ struct RayPoint {
 // The geodesic from `from` to `to`: its length and the forward azimuths at both ends.
 qel::geodesic::InverseSolution inverse(const LatLon& from, const LatLon& to);
 
-// The same by GeographicLib's general solution at any length. The target line's legs are solved
-// by it: along a regular line (a saw-tooth) consecutive folds are equally deep, so the order in
-// which fold removal takes them, and with it the stripe, rests on the last digits of the legs'
-// azimuths, and the stripes the builder is tested with were made from these digits.
-qel::geodesic::InverseSolution generalInverse(const LatLon& from, const LatLon& to);
-
 // Radius of the sphere whose curvature is the ellipsoid's Gaussian curvature at this latitude.
 // Distances and angles within some kilometres of that latitude obey that sphere's trigonometry
 // to far better than a millimetre per kilometre.

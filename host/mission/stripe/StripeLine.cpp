@@ -56,7 +56,7 @@ StripeLine::StripeLine(const std::vector<qel::Coordinate>& vertices) {
     Leg leg;
     const LatLon& a = position(from);
     const LatLon& b = position(to);
-    const qel::geodesic::InverseSolution geodesic = generalInverse(a, b);
+    const qel::geodesic::InverseSolution geodesic = inverse(a, b);
     leg.length_m = geodesic.distance_m;
     leg.startAzimuth_deg = geodesic.departure_deg;
     leg.endAzimuth_deg = geodesic.arrival_deg;
