@@ -7,15 +7,19 @@
 //   - the plan's own geodesic problems on the stripes it gets: one included angle per middle
 //     stripe vertex (two inverse problems), and per pre-turn loop two bearings, three
 //     destinations and one turn sign (counted in geodesic_problems).
+// Beside them, the debug lines that the plan must send (one per stripe, one per aimed point and
+// three more), composed by the plug-in's own composer and sent through CPLError to the same
+// quiet handler: GDAL formats every line before any handler sees it, whatever the handler does.
 // Reported per route waypoint: time (us_per_waypoint) and peak heap (heap_B_per_waypoint: the
 // most bytes live during one plan beyond those live before it, counted by the program's own
 // operator new, the finished route held by the plan included). Per stripe vertex: the time of
-// the plan and of the geodesic work (us_per_stripe_vertex), to be compared. The console trace
-// and the debug lines are composed and then swallowed, as by a quiet host.
+// the plan, of the geodesic work and of the debug lines (us_per_stripe_vertex), to be compared.
+// The console trace and the debug lines are composed and then swallowed, as by a quiet host.
 #include "BenchTargets.h"
 #include "HeapCounter.h"
 
 #include "ribbon/Register.h"
+#include "ribbon/diagnostics/DebugLine.h"
 
 #include <kv/wen/msn/Actpoint.h>
 #include <kv/wen/msn/Planner.h>
@@ -26,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <cpl_error.h>
 
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <vector>
@@ -125,6 +130,15 @@ kv::wen::msn::PlannerDriver& ribbonDriver() {
   return *kv::wen::msn::PlannerDriverManager::getInstance().getDriverByName("Ribbon");
 }
 
+// The stripe vertices, and the time per stripe vertex that every row reports for comparison.
+void setStripeVertexCounters(benchmark::State& state, std::size_t stripeVertices) {
+  using benchmark::Counter;
+  state.counters["stripe_vertices"] = static_cast<double>(stripeVertices);
+  state.counters["us_per_stripe_vertex"] =
+      Counter(static_cast<double>(stripeVertices) * 1e-6,
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+
 void BM_PlanRibbonRoute(benchmark::State& state) {
   const int vertexCount = static_cast<int>(state.range(0));
   const int stripeCount = static_cast<int>(state.range(1));
@@ -160,12 +174,9 @@ void BM_PlanRibbonRoute(benchmark::State& state) {
   }
   using benchmark::Counter;
   state.counters["waypoints"] = waypoints;
-  state.counters["stripe_vertices"] = static_cast<double>(stripeVertices);
   state.counters["us_per_waypoint"] =
       Counter(waypoints * 1e-6, Counter::kIsIterationInvariantRate | Counter::kInvert);
-  state.counters["us_per_stripe_vertex"] =
-      Counter(static_cast<double>(stripeVertices) * 1e-6,
-              Counter::kIsIterationInvariantRate | Counter::kInvert);
+  setStripeVertexCounters(state, stripeVertices);
   state.counters["heap_B_per_waypoint"] = static_cast<double>(peak_B) / waypoints;
 }
 
@@ -210,17 +221,68 @@ void BM_GeodesicWorkOfThePlan(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  using benchmark::Counter;
-  state.counters["stripe_vertices"] = static_cast<double>(stripeVertices);
   state.counters["geodesic_problems"] = static_cast<double>(problems);
-  state.counters["us_per_stripe_vertex"] =
-      Counter(static_cast<double>(stripeVertices) * 1e-6,
-              Counter::kIsIterationInvariantRate | Counter::kInvert);
+  setStripeVertexCounters(state, stripeVertices);
 }
 
 // The host's own footprint of one route waypoint as the plan leaves it: an action point (nine
 // named properties of a waypoint and an action point's five) marked, converted, aimed and held
 // by one handle. This is what the peak heap per waypoint is made of.
+// How many lines of each body the plan sends, counted from one plan.
+struct DebugLineCounts {
+  int stripes = 0;      // "wp1Size = %d"
+  int aimedPoints = 0;  // "isOdd = %d, tgtJ = %d"
+  int otherLines = 0;   // "lineCount = %d", "tgtJ = %d", "tgtAll = %d"
+};
+
+DebugLineCounts countedLines;
+
+void CPL_STDCALL countLine(CPLErr, CPLErrorNum, const char* text) {
+  if (std::strstr(text, "-> wp1Size = ") != nullptr) {
+    ++countedLines.stripes;
+  } else if (std::strstr(text, "-> isOdd = ") != nullptr) {
+    ++countedLines.aimedPoints;
+  } else {
+    ++countedLines.otherLines;
+  }
+}
+
+DebugLineCounts debugLinesOfOnePlan(const std::vector<Coordinate>& line, int stripeCount,
+                                    bool needTarget) {
+  kv::wen::msn::Planner host;
+  host.properties()["needTarget"] = needTarget ? 1 : 0;
+  kv::wen::msn::Plan plan = makePlan();
+  kv::wen::msn::Target target = makeTarget(line, stripeCount);
+  const QuietPlanning quiet;  // swallows the console trace
+  countedLines = {};
+  CPLPushErrorHandler(&countLine);
+  CPLSetCurrentErrorHandlerCatchDebug(TRUE);
+  ribbonDriver().pfnReplan(host, plan, target, false, {});
+  CPLPopErrorHandler();
+  return countedLines;
+}
+
+void BM_DebugLinesOfThePlan(benchmark::State& state) {
+  const int vertexCount = static_cast<int>(state.range(0));
+  const int stripeCount = static_cast<int>(state.range(1));
+  const bool needTarget = state.range(2) != 0;
+  const std::vector<Coordinate> line = bench::windingRoad(vertexCount);
+  const std::size_t stripeVertices = vertexCountOf(stripeLinesOf(line, stripeCount, false));
+  const DebugLineCounts counts = debugLinesOfOnePlan(line, stripeCount, needTarget);
+  const QuietPlanning quiet;
+  for (auto _ : state) {
+    ribbon::diagnostics::reportDebug("lineCount = %d", counts.stripes);
+    for (int i = 0; i < counts.stripes; ++i) ribbon::diagnostics::reportDebug("wp1Size = %d", i);
+    for (int i = 0; i < counts.aimedPoints; ++i) {
+      ribbon::diagnostics::reportDebug("isOdd = %d, tgtJ = %d", i & 1, i);
+    }
+    ribbon::diagnostics::reportDebug("tgtJ = %d", counts.aimedPoints);
+    ribbon::diagnostics::reportDebug("tgtAll = %d", vertexCount);
+  }
+  state.counters["lines"] = counts.stripes + counts.aimedPoints + counts.otherLines;
+  setStripeVertexCounters(state, stripeVertices);
+}
+
 void BM_HostActionPointFootprint(benchmark::State& state) {
   constexpr int kPoints = 10000;
   std::size_t perPoint_B = 0;
@@ -253,6 +315,7 @@ void ribbonSizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_PlanRibbonRoute)->Apply(ribbonSizes);
 BENCHMARK(BM_GeodesicWorkOfThePlan)->Apply(ribbonSizes);
+BENCHMARK(BM_DebugLinesOfThePlan)->Apply(ribbonSizes);
 
 }  // namespace
 

@@ -35,7 +35,8 @@ Actpoint::Actpoint(double x, double y, double z, double w, int actionType, int a
     : Waypoint(x, y, z, w) {
   setEntityType("ENT_Actpoint");
   qel::PropertyMap& map = properties();
-  map["actionType"] = actionType;
+  // Before the waypoint's own "motionType", its only key so far (see Waypoint.cpp): no search.
+  map.try_emplace(map.begin(), "actionType")->second = actionType;
   if (actionParam != kDefaultActionParam) map["actionParam"] = actionParam;
   if (!isDefaultAttitude(attitude)) map["attitude"] = listOf(attitude);
   if (targetPointIndex != kDefaultTargetPointIndex) map["targetPointIndex"] = targetPointIndex;
@@ -43,7 +44,7 @@ Actpoint::Actpoint(double x, double y, double z, double w, int actionType, int a
 }
 
 Actpoint::Actpoint(const Waypoint& waypoint) : Waypoint(waypoint) {
-  if (entityType() != "ENT_Actpoint") {
+  if (privatePart()->entityType != "ENT_Actpoint") {
     throw std::invalid_argument("Actpoint: the waypoint is not an action point (entity type \"" +
                                 entityType() + "\", expected \"ENT_Actpoint\")");
   }

@@ -107,25 +107,31 @@ void Planner::switchEnterPointByIndex(int index) {
 }
 
 void Planner::storePlannedRoute() {
-  std::vector<Waypoint> waypoints = d_->plannedWaypoints;
-  if (d_->enterPointIndex == 1) std::reverse(waypoints.begin(), waypoints.end());
-
   const qel::PropertyMap& planSettings = result().properties();
   const auto home = planSettings.find("homePosition");
-  if (d_->plannedWithFeeder && home != planSettings.end() && !waypoints.empty()) {
+  const bool withFeeder =
+      d_->plannedWithFeeder && home != planSettings.end() && !d_->plannedWaypoints.empty();
+  // A route entered at its first point without a feeder shares the planned list as it is.
+  const bool asPlanned = d_->enterPointIndex == 0 && !withFeeder;
+  std::vector<Waypoint> reordered;
+  if (!asPlanned) {
+    reordered = d_->plannedWaypoints;
+    if (d_->enterPointIndex == 1) std::reverse(reordered.begin(), reordered.end());
+  }
+  if (withFeeder) {
     const Coordinate homePosition = homePositionOf(home->second);
-    const Coordinate start = waypoints.front().position();
-    const Coordinate afterStart = waypoints.size() > 1 ? waypoints[1].position() : start;
+    const Coordinate start = reordered.front().position();
+    const Coordinate afterStart = reordered.size() > 1 ? reordered[1].position() : start;
     std::vector<Waypoint> feeder = planFeederRoute(CoordinatePair(homePosition, homePosition),
                                                    CoordinatePair(start, afterStart));
     // The feeder ends at the route's own first point; that point is not repeated.
     while (!feeder.empty() && sameHorizontalPosition(feeder.back().position(), start)) {
       feeder.pop_back();
     }
-    waypoints.insert(waypoints.begin(), feeder.begin(), feeder.end());
+    reordered.insert(reordered.begin(), feeder.begin(), feeder.end());
   }
 
-  Route route(waypoints);
+  Route route(asPlanned ? d_->plannedWaypoints : reordered);
   route.altitudeFrame() = d_->plannedAltitudeFrame;
   result().setRoute(route);
 }

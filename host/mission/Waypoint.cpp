@@ -20,7 +20,7 @@ Waypoint::Waypoint(double x, double y, double z, double w, int motionType, doubl
     : Entity(std::make_shared<EntityPrivate>("ENT_Waypoint")) {
   privatePart()->shape = Geometry({Coordinate{x, y, z, w}});
   qel::PropertyMap& map = properties();
-  map["motionType"] = motionType;
+  map.try_emplace(map.end(), "motionType")->second = motionType;  // the first key: no search
   if (!isSameReal(speed_mps, kDefaultSpeed_mps)) map["speed"] = speed_mps;
   if (!isSameReal(holdTime_s, kDefaultHoldTime_s)) map["holdTime"] = holdTime_s;
   if (!isSameReal(heading_deg, kDefaultHeading_deg)) map["heading"] = heading_deg;

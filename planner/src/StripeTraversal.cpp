@@ -53,6 +53,7 @@ std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
   const int lineCount = static_cast<int>(stripes.stripeLines.size());
   const int tgtAll = static_cast<int>(stripes.targetVertices.size());
   std::vector<Waypoint> route;
+  std::vector<double> aimedPoint(3);  // x, y and z of the target point, one list for every aim
   int tgtJ = 0;
   for (int i = 0; i < lineCount; ++i) {
     const std::vector<Coordinate>& stripe = elementAt(stripes.stripeLines, i).vertices();
@@ -72,7 +73,8 @@ std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
       if (stripes.needTarget && isEligibleForAiming(actionPoint) && tgtJ >= 0 && tgtJ < tgtAll) {
         diagnostics::reportDebug("isOdd = %d, tgtJ = %d", isOdd, tgtJ);
         const Coordinate& aimed = stripes.targetVertices[static_cast<std::size_t>(tgtJ)];
-        actionPoint.targetPoint() = std::vector<double>{aimed.x, aimed.y, aimed.z};
+        aimedPoint = {aimed.x, aimed.y, aimed.z};
+        actionPoint.targetPoint() = aimedPoint;
         actionPoint.targetPointIndex() = tgtJ;
         tgtJ = nextTargetIndex(tgtJ, isOdd, tgtAll);
       }
