@@ -52,6 +52,7 @@ CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, dou
     mitre_m = kMitreLimit * h;
     shape.clipped = true;
   }
+  shape.withinMitreLimit = mitre_m <= kMitreLimit * h;
   const double inShift_m = radius_m * std::atan(std::tan(mitre_m / radius_m) * side_ * sinHalfTurn);
   shape.inShift_m = inShift_m;
   shape.outShift_m = -inShift_m;
@@ -125,6 +126,7 @@ Corner CornerMaker::at(int legIn) const {
   corner.clipped = shape.clipped;
   corner.apex = line_.position(in.toVertex);
   corner.reachable = shape.reachable;
+  corner.nearVertex = shape.withinMitreLimit;
   corner.vertex = in.toVertex;
   return corner;
 }

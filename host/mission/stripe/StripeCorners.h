@@ -36,6 +36,9 @@ struct Corner {
   bool clipped = false;
   bool pulledIn = false;
   LatLon apex;
+  // The point lies within kMitreLimit * |offset| of the vertex where its legs meet (a mitre made
+  // there, clipped or not), and so that near both legs.
+  bool nearVertex = false;
   // False when the two offset curves never meet on this side (the mitre point is at infinity);
   // the feet are then -inf and +inf, so the corner always folds away.
   bool reachable = true;
@@ -80,6 +83,7 @@ class CornerMaker {
     double outShift_m = 0.0;
     bool clipped = false;
     bool reachable = true;
+    bool withinMitreLimit = false;  // the point lies within kMitreLimit * |offset| of the vertex
   };
   Shape shapeAt(const LatLon& vertex, double in_deg, double out_deg) const;
   LatLon squareOff(const LatLon& vertex, double azimuth_deg) const;

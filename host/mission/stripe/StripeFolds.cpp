@@ -34,7 +34,9 @@ FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
       index_(index),
       touching_m_(kTouching * std::fabs(corners.offset_m())),
       mitreReach_m_(kMitreLimit * std::fabs(corners.offset_m()) +
-                    stripeTolerance_m(corners.offset_m())) {}
+                    stripeTolerance_m(corners.offset_m())) {
+  stack_.reserve(line.legs().size() + 2);
+}
 
 void FoldRemover::push(const Corner& corner) {
   stack_.push_back(corner);
@@ -90,6 +92,7 @@ bool FoldRemover::keepsClear(const Corner& corner) const {
 }
 
 bool FoldRemover::nearItsLegs(const Corner& corner) const {
+  if (corner.nearVertex) return true;
   // A point whose foot lies within one of its legs is at most |offset| from that leg (less when
   // clipped); only the others need measuring.
   const auto footWithin = [&](int leg, double along_m) {

@@ -26,7 +26,7 @@ StripeLineIndex::StripeLineIndex(const StripeLine& line)
         seenBy[static_cast<std::size_t>(other)] = leg;
         const Vec3& c = vertices_[static_cast<std::size_t>(other)];
         const Vec3& d = vertices_[static_cast<std::size_t>(other) + 1];
-        if (arcGap_m(a, b, c, d) < kSelfContact_m) crossesItself_ = true;
+        if (arcsNearerThan(a, b, c, d, kSelfContact_m)) crossesItself_ = true;
       });
     }
     grid_.insert(leg, a, b);
@@ -41,7 +41,7 @@ bool StripeLineIndex::touches(const LatLon& a, const LatLon& b, double tolerance
     if (touching) return;
     const Vec3& c = vertices_[static_cast<std::size_t>(leg)];
     const Vec3& d = vertices_[static_cast<std::size_t>(leg) + 1];
-    if (arcGap_m(p, q, c, d) < tolerance_m) touching = true;
+    if (arcsNearerThan(p, q, c, d, tolerance_m)) touching = true;
   });
   return touching;
 }

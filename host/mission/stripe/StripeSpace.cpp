@@ -100,6 +100,22 @@ double arcGap_m(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
                    pointToSegment(cx, cy, ax, ay, bx, by), pointToSegment(dx, dy, ax, ay, bx, by)});
 }
 
+bool arcsNearerThan(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, double distance_m) {
+  // Each arc lies within half its chord plus its bulge (chord^2 / 8) of its chord's midpoint, and
+  // chords are shorter than arcs, so the balls' gap is a lower bound on the arcs' distance. The
+  // margin covers arcGap_m's own error of a part in a million.
+  const Vec3 chordAB = minus(b, a);
+  const Vec3 chordCD = minus(d, c);
+  const double lengthAB = std::sqrt(dot(chordAB, chordAB));
+  const double lengthCD = std::sqrt(dot(chordCD, chordCD));
+  const double reach =
+      0.5 * (lengthAB + lengthCD) + 0.125 * (lengthAB * lengthAB + lengthCD * lengthCD);
+  const Vec3 between = minus(plus(a, b), plus(c, d));
+  const double apart = 0.5 * std::sqrt(dot(between, between)) - reach;
+  if (apart * kMeanRadius_m > distance_m * (1.0 + 1e-5) + 1e-9) return false;
+  return arcGap_m(a, b, c, d) < distance_m;
+}
+
 ArcGrid::ArcGrid(double cellSize_m, std::size_t expectedArcs)
     : cellSize_(cellSize_m / kMeanRadius_m) {
   std::size_t capacity = 16;

@@ -38,6 +38,10 @@ ArcCrossing arcCrossing(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3&
 // arcs of some kilometres.
 double arcGap_m(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 
+// arcGap_m(a, b, c, d) < distance_m, answered without it when the arcs' bounding balls lie
+// farther apart than that.
+bool arcsNearerThan(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, double distance_m);
+
 // A uniform grid of cubic cells over the unit vectors; each arc is listed in every cell that
 // its bounding box, widened by the arc's bulge and `margin_m`, meets.
 class ArcGrid {
