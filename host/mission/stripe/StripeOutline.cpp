@@ -5,15 +5,18 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-// The points of stripe `index` in the line's direction, or the line when index < 0.
-std::vector<Coordinate> inLineOrder(const std::vector<Coordinate>& line,
-                                    const std::vector<Geometry>& flown,
-                                    const std::vector<int>& sweeps, int index) {
-  if (index < 0) return line;
+// The points of stripe `index` (or the line, when index < 0) and whether they are flown against
+// the line's direction.
+struct Side {
+  const std::vector<Coordinate>& points;
+  bool reversed;
+};
+
+Side sideOf(const std::vector<Coordinate>& line, const std::vector<Geometry>& flown,
+            const std::vector<int>& sweeps, int index) {
+  if (index < 0) return {line, false};
   const std::size_t i = static_cast<std::size_t>(index);
-  std::vector<Coordinate> points = flown[i].vertices();
-  if (i < sweeps.size() && sweeps[i] == 1) std::reverse(points.begin(), points.end());
-  return points;
+  return {flown[i].vertices(), i < sweeps.size() && sweeps[i] == 1};
 }
 
 }  // namespace
@@ -35,9 +38,21 @@ Geometry ribbonOutline(const std::vector<Coordinate>& line, const std::vector<Ge
       rightmost = static_cast<int>(i);
     }
   }
-  std::vector<Coordinate> ring = inLineOrder(line, flown, sweeps, leftmost);
-  const std::vector<Coordinate> right = inLineOrder(line, flown, sweeps, rightmost);
-  ring.insert(ring.end(), right.rbegin(), right.rend());
+  const Side left = sideOf(line, flown, sweeps, leftmost);
+  const Side right = sideOf(line, flown, sweeps, rightmost);
+  std::vector<Coordinate> ring;
+  ring.reserve(left.points.size() + right.points.size() + 1);
+  // The left side in the line's direction, then the right side against it.
+  if (left.reversed) {
+    ring.insert(ring.end(), left.points.rbegin(), left.points.rend());
+  } else {
+    ring.insert(ring.end(), left.points.begin(), left.points.end());
+  }
+  if (right.reversed) {
+    ring.insert(ring.end(), right.points.begin(), right.points.end());
+  } else {
+    ring.insert(ring.end(), right.points.rbegin(), right.points.rend());
+  }
   if (!ring.empty()) ring.push_back(ring.front());
   return Geometry(std::move(ring));
 }
