@@ -10,7 +10,7 @@ constexpr double kSelfContact_m = 1e-3;
 }  // namespace
 
 StripeLineIndex::StripeLineIndex(const StripeLine& line)
-    : grid_(2.0 * line.meanLegLength_m(), line.legs().size()) {
+    : grid_(kCellInArcs * line.meanLegLength_m(), line.legs().size()) {
   vertices_.reserve(line.legs().size() + 1);
   vertices_.push_back(unitVector(line.position(line.legs().front().fromVertex)));
   for (const Leg& leg : line.legs()) vertices_.push_back(unitVector(line.position(leg.toVertex)));

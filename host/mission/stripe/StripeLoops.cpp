@@ -47,7 +47,7 @@ std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
   keptSpace.reserve(points.size());
   kept.push_back(points.front());
   keptSpace.push_back(unitVector(points.front().position));
-  ArcGrid grid(std::max(1.0, 2.0 * pieceLength_m), points.size());
+  ArcGrid grid(std::max(1.0, kCellInArcs * pieceLength_m), points.size());
   // seenBy[piece] is the last point index that tested the piece, so repeats in the grid are
   // tested once.
   std::vector<std::size_t> seenBy(points.size(), 0);

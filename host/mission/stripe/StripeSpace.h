@@ -42,6 +42,10 @@ double arcGap_m(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 // farther apart than that.
 bool arcsNearerThan(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, double distance_m);
 
+// The side of an ArcGrid's cells in typical arc lengths: a short arc then meets one or two cells
+// per axis, and a cell lists a handful of arcs (the builder measured fastest between 4 and 6).
+constexpr double kCellInArcs = 4.0;
+
 // A uniform grid of cubic cells over the unit vectors; each arc is listed in every cell that
 // its bounding box, widened by the arc's bulge and `margin_m`, meets.
 class ArcGrid {
