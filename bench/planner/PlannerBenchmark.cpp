@@ -225,9 +225,6 @@ void BM_GeodesicWorkOfThePlan(benchmark::State& state) {
   setStripeVertexCounters(state, stripeVertices);
 }
 
-// The host's own footprint of one route waypoint as the plan leaves it: an action point (nine
-// named properties of a waypoint and an action point's five) marked, converted, aimed and held
-// by one handle. This is what the peak heap per waypoint is made of.
 // How many lines of each body the plan sends, counted from one plan.
 struct DebugLineCounts {
   int stripes = 0;      // "wp1Size = %d"
@@ -283,6 +280,9 @@ void BM_DebugLinesOfThePlan(benchmark::State& state) {
   setStripeVertexCounters(state, stripeVertices);
 }
 
+// The host's own footprint of one route waypoint as the plan leaves it: an action point (nine
+// named properties of a waypoint and an action point's five) marked, converted, aimed and held
+// by one handle. This is what the peak heap per waypoint is made of.
 void BM_HostActionPointFootprint(benchmark::State& state) {
   constexpr int kPoints = 10000;
   std::size_t perPoint_B = 0;
