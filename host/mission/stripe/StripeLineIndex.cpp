@@ -20,16 +20,15 @@ StripeLineIndex::StripeLineIndex(const StripeLine& line)
   for (int leg = 0; leg < legCount; ++leg) {
     const Vec3& a = vertices_[static_cast<std::size_t>(leg)];
     const Vec3& b = vertices_[static_cast<std::size_t>(leg) + 1];
-    if (!crossesItself_) {
-      grid_.forEachNear(a, b, kSelfContact_m, [&](int other) {
-        if (other >= leg - 1 || seenBy[static_cast<std::size_t>(other)] == leg) return;
-        seenBy[static_cast<std::size_t>(other)] = leg;
-        const Vec3& c = vertices_[static_cast<std::size_t>(other)];
-        const Vec3& d = vertices_[static_cast<std::size_t>(other) + 1];
-        if (arcsNearerThan(a, b, c, d, kSelfContact_m)) crossesItself_ = true;
-      });
-    }
-    grid_.insert(leg, a, b);
+    grid_.insertVisiting(leg, a, b, kSelfContact_m, [&](int other) {
+      if (crossesItself_ || other >= leg - 1 || seenBy[static_cast<std::size_t>(other)] == leg) {
+        return;
+      }
+      seenBy[static_cast<std::size_t>(other)] = leg;
+      const Vec3& c = vertices_[static_cast<std::size_t>(other)];
+      const Vec3& d = vertices_[static_cast<std::size_t>(other) + 1];
+      if (arcsNearerThan(a, b, c, d, kSelfContact_m)) crossesItself_ = true;
+    });
   }
 }
 

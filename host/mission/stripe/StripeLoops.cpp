@@ -56,9 +56,10 @@ std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
     const Vec3 a = keptSpace.back();
     const Vec3 b = unitVector(points[next].position);
     // Pieces are numbered by their first point; the last piece shares `a` and cannot cross.
+    // The new piece a-b is listed while its cells are looked up, as the piece after it.
     const int lastPiece = static_cast<int>(kept.size()) - 2;
     int earliest = -1;
-    grid.forEachNear(a, b, 0.0, [&](int piece) {
+    grid.insertVisiting(lastPiece + 1, a, b, 0.0, [&](int piece) {
       if (piece >= lastPiece || seenBy[static_cast<std::size_t>(piece)] == next) return;
       seenBy[static_cast<std::size_t>(piece)] = next;
       if (earliest >= 0 && piece > earliest) return;
@@ -76,11 +77,13 @@ std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
       keptSpace.resize(p + 1);
       kept.push_back(crossing);
       keptSpace.push_back(unitVector(crossing.position));
+      // The crossing lies on a-b, whose cells hold the new piece from it to b under its number;
+      // the listing as lastPiece + 1 is left to stand for whichever piece takes that number,
+      // which costs a candidate and nothing else.
+      grid.insert(static_cast<int>(p) + 1, keptSpace.back(), b);
     }
     kept.push_back(points[next]);
     keptSpace.push_back(b);
-    const int newPiece = static_cast<int>(kept.size()) - 2;
-    grid.insert(newPiece, keptSpace[keptSpace.size() - 2], keptSpace.back());
   }
   return kept;
 }

@@ -159,27 +159,17 @@ void ArcGrid::grow() {
   }
 }
 
-void ArcGrid::insert(int id, const Vec3& a, const Vec3& b) {
-  forEachPieceBox(a, b, 0.0, [&](const Box& box) {
-    for (std::int64_t i = box.low[0]; i <= box.high[0]; ++i) {
-      for (std::int64_t j = box.low[1]; j <= box.high[1]; ++j) {
-        for (std::int64_t k = box.low[2]; k <= box.high[2]; ++k) {
-          const std::uint32_t key = keyOf(i, j, k);
-          std::size_t slot = slotFor(key);
-          if (slots_[slot].head < 0) {
-            if (2 * (usedSlots_ + 1) > slots_.size()) {
-              grow();
-              slot = slotFor(key);
-            }
-            slots_[slot].key = key;
-            ++usedSlots_;
-          }
-          entries_.push_back(Entry{id, slots_[slot].head});
-          slots_[slot].head = static_cast<int>(entries_.size() - 1);
-        }
-      }
+std::size_t ArcGrid::claimSlot(std::uint32_t key) {
+  std::size_t slot = slotFor(key);
+  if (slots_[slot].head < 0) {
+    if (2 * (usedSlots_ + 1) > slots_.size()) {
+      grow();
+      slot = slotFor(key);
     }
-  });
+    slots_[slot].key = key;
+    ++usedSlots_;
+  }
+  return slot;
 }
 
 }  // namespace kv::wen::msn::stripe

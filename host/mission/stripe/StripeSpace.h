@@ -52,7 +52,13 @@ class ArcGrid {
  public:
   ArcGrid(double cellSize_m, std::size_t expectedArcs);
 
-  void insert(int id, const Vec3& a, const Vec3& b);
+  void insert(int id, const Vec3& a, const Vec3& b) {
+    insertVisiting(id, a, b, 0.0, [](int) {});
+  }
+  // Lists a-b as `id` in the cells its box widened by `margin_m` meets, and calls visit(id) for
+  // every arc listed in them before: a lookup as forEachNear's and an insertion in one pass.
+  template <typename Visit>
+  void insertVisiting(int id, const Vec3& a, const Vec3& b, double margin_m, Visit&& visit);
   // Calls visit(id) for every arc listed in a cell that the widened box of a-b meets; an arc
   // may come more than once. An arc longer than a cell is looked up piece by piece, so that the
   // cells visited grow with its length, not with the volume of its box.
@@ -83,6 +89,8 @@ class ArcGrid {
   void forEachInBox(const Box& box, Visit& visit) const;
   static std::uint32_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
   std::size_t slotFor(std::uint32_t key) const;
+  // The slot of the cell with `key`, taken (and the table grown if need be) when it is free.
+  std::size_t claimSlot(std::uint32_t key);
   void grow();
 
   double cellSize_;  // in radians on the unit sphere
@@ -94,6 +102,24 @@ class ArcGrid {
 template <typename Visit>
 void ArcGrid::forEachNear(const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) const {
   forEachPieceBox(a, b, margin_m, [&](const Box& box) { forEachInBox(box, visit); });
+}
+
+template <typename Visit>
+void ArcGrid::insertVisiting(int id, const Vec3& a, const Vec3& b, double margin_m, Visit&& visit) {
+  forEachPieceBox(a, b, margin_m, [&](const Box& box) {
+    for (std::int64_t i = box.low[0]; i <= box.high[0]; ++i) {
+      for (std::int64_t j = box.low[1]; j <= box.high[1]; ++j) {
+        for (std::int64_t k = box.low[2]; k <= box.high[2]; ++k) {
+          const std::size_t slot = claimSlot(keyOf(i, j, k));
+          for (int e = slots_[slot].head; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+            visit(entries_[static_cast<std::size_t>(e)].id);
+          }
+          entries_.push_back(Entry{id, slots_[slot].head});
+          slots_[slot].head = static_cast<int>(entries_.size() - 1);
+        }
+      }
+    }
+  });
 }
 
 template <typename OnBox>
