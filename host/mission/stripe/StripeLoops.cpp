@@ -38,14 +38,12 @@ LatLon crossingPoint(const LatLon& a, const LatLon& b, const LatLon& c, const La
 
 }  // namespace
 
-std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
-                                      double pieceLength_m) {
-  if (points.size() < 4) return points;
-  std::vector<StripePoint> kept;
+void cutLoops(std::vector<StripePoint>& points, double pieceLength_m) {
+  if (points.size() < 4) return;
+  // The points kept so far are a prefix of `points`, never longer than the part already read,
+  // and are written over it; keptSpace holds their unit vectors and so their count.
   std::vector<Vec3> keptSpace;
-  kept.reserve(points.size());
   keptSpace.reserve(points.size());
-  kept.push_back(points.front());
   keptSpace.push_back(unitVector(points.front().position));
   ArcGrid grid(std::max(1.0, kCellInArcs * pieceLength_m), points.size());
   // seenBy[piece] is the last point index that tested the piece, so repeats in the grid are
@@ -53,11 +51,12 @@ std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
   std::vector<std::size_t> seenBy(points.size(), 0);
 
   for (std::size_t next = 1; next < points.size(); ++next) {
+    const StripePoint point = points[next];
     const Vec3 a = keptSpace.back();
-    const Vec3 b = unitVector(points[next].position);
+    const Vec3 b = unitVector(point.position);
     // Pieces are numbered by their first point; the last piece shares `a` and cannot cross.
     // The new piece a-b is listed while its cells are looked up, as the piece after it.
-    const int lastPiece = static_cast<int>(kept.size()) - 2;
+    const int lastPiece = static_cast<int>(keptSpace.size()) - 2;
     int earliest = -1;
     grid.insertVisiting(lastPiece + 1, a, b, 0.0, [&](int piece) {
       if (piece >= lastPiece || seenBy[static_cast<std::size_t>(piece)] == next) return;
@@ -70,22 +69,22 @@ std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points,
       const std::size_t p = static_cast<std::size_t>(earliest);
       const ArcCrossing fractions = arcCrossing(keptSpace[p], keptSpace[p + 1], a, b);
       StripePoint crossing;
-      crossing.position = crossingPoint(kept[p].position, kept[p + 1].position,
-                                        kept.back().position, points[next].position, fractions);
-      crossing.vertex = kept[p + 1].vertex;
-      kept.resize(p + 1);
+      crossing.position =
+          crossingPoint(points[p].position, points[p + 1].position,
+                        points[keptSpace.size() - 1].position, point.position, fractions);
+      crossing.vertex = points[p + 1].vertex;
       keptSpace.resize(p + 1);
-      kept.push_back(crossing);
+      points[p + 1] = crossing;
       keptSpace.push_back(unitVector(crossing.position));
       // The crossing lies on a-b, whose cells hold the new piece from it to b under its number;
       // the listing as lastPiece + 1 is left to stand for whichever piece takes that number,
       // which costs a candidate and nothing else.
       grid.insert(static_cast<int>(p) + 1, keptSpace.back(), b);
     }
-    kept.push_back(points[next]);
+    points[keptSpace.size()] = point;
     keptSpace.push_back(b);
   }
-  return kept;
+  points.resize(keptSpace.size());
 }
 
 }  // namespace kv::wen::msn::stripe

@@ -14,9 +14,9 @@ struct StripePoint {
   int vertex = 0;  // the target vertex whose height and time the point carries
 };
 
-// The stripe with its loops cut out; the result never crosses itself. A crossing point carries
-// the height and time of the first point that it replaces. `pieceLength_m` is the stripe's
-// typical piece length, which sizes the grid's cells.
-std::vector<StripePoint> withoutLoops(const std::vector<StripePoint>& points, double pieceLength_m);
+// Cuts the loops out of the stripe `points`, which then never crosses itself. A crossing point
+// carries the height and time of the first point that it replaces. `pieceLength_m` is the
+// stripe's typical piece length, which sizes the grid's cells.
+void cutLoops(std::vector<StripePoint>& points, double pieceLength_m);
 
 }  // namespace kv::wen::msn::stripe

@@ -70,7 +70,7 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
   stripe.corners = folds.finish();
 
   std::vector<StripePoint> points = pointsOf(line, stripe.corners);
-  if (!index.crossesItself()) points = withoutLoops(points, line.meanLegLength_m());
+  if (!index.crossesItself()) cutLoops(points, line.meanLegLength_m());
 
   stripe.points = onePerVertex(points, vertices);
   return stripe;

@@ -119,7 +119,7 @@ bool arcsNearerThan(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, 
 ArcGrid::ArcGrid(double cellSize_m, std::size_t expectedArcs)
     : cellSize_(cellSize_m / kMeanRadius_m) {
   std::size_t capacity = 16;
-  while (capacity < 2 * expectedArcs) capacity *= 2;
+  while (capacity < expectedArcs) capacity *= 2;
   slots_.assign(capacity, Slot{0, -1});
   entries_.reserve(2 * expectedArcs);
 }
