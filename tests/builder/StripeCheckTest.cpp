@@ -5,6 +5,7 @@
 #include "StripeCorners.h"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 
 #include <random>
@@ -17,6 +18,8 @@ namespace {
 using kv::wen::msn::stripe::checkStripe;
 using kv::wen::msn::stripe::Corner;
 using kv::wen::msn::stripe::CornerMaker;
+using kv::wen::msn::stripe::Ecef;
+using kv::wen::msn::stripe::ecefNear;
 using kv::wen::msn::stripe::LatLon;
 using kv::wen::msn::stripe::LegFrames;
 using kv::wen::msn::stripe::StripeLine;
@@ -159,6 +162,40 @@ TEST(StripeCheck, AClippedPointOffTheBisectorIsRefused) {
                       turned.arrival.longitude_deg);
     turned.departure = turned.arrival;
     EXPECT_THROW(checkStripe(line, frames, {turned}, offset_m), std::runtime_error) << offset_m;
+  }
+}
+
+// Points near a vertex are placed from its sines and cosines: they land where GeographicLib puts
+// them, within the degree the shortcut covers, beyond it, across the antimeridian and with
+// longitudes that run on past 180 degrees.
+TEST(StripeCheck, PlacesPointsNearAVertexWhereGeographicLibDoes) {
+  struct Row {
+    double vertexLatitude_deg, vertexLongitude_deg, latitudeShift_deg, longitudeShift_deg;
+  };
+  const Row rows[] = {
+      {44.4, 8.9, 0.0, 0.0},       {44.4, 8.9, 0.003, -0.004},  {-33.9, 151.2, 1.0, -1.0},
+      {84.9, -179.99, -0.9, 0.02}, {0.0, 179.995, 0.001, 0.01}, {-60.0, 540.0, 0.5, 0.5},
+      {12.0, -45.0, 1.5, 0.2},     {12.0, -45.0, 0.2, -30.0},   {-89.9, 10.0, 0.05, 0.7},
+  };
+  const GeographicLib::Geocentric& earth = GeographicLib::Geocentric::WGS84();
+  for (const Row& row : rows) {
+    kv::wen::qel::Coordinate start;
+    start.x = row.vertexLongitude_deg;
+    start.y = row.vertexLatitude_deg;
+    kv::wen::qel::Coordinate end = start;
+    end.y += start.y > 0.0 ? -0.01 : 0.01;
+    const LegFrames frames(StripeLine({start, end}));
+    const LatLon point{row.vertexLatitude_deg + row.latitudeShift_deg,
+                       row.vertexLongitude_deg + row.longitudeShift_deg};
+    const Ecef placed = ecefNear(frames.start(0), point);
+    double x = 0.0, y = 0.0, z = 0.0;
+    earth.Forward(point.latitude_deg, point.longitude_deg, 0.0, x, y, z);
+    std::ostringstream rowText;
+    rowText << "vertex " << row.vertexLatitude_deg << ", " << row.vertexLongitude_deg << " shifted "
+            << row.latitudeShift_deg << ", " << row.longitudeShift_deg;
+    EXPECT_NEAR(placed.x, x, 1e-6) << rowText.str();
+    EXPECT_NEAR(placed.y, y, 1e-6) << rowText.str();
+    EXPECT_NEAR(placed.z, z, 1e-6) << rowText.str();
   }
 }
 

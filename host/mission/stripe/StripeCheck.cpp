@@ -16,37 +16,83 @@ namespace {
 Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// The frame at `vertex` of a geodesic leaving it (or arriving) with `azimuth_deg`: the left unit
-// vector -cos(azimuth) east + sin(azimuth) north, normal to the surface normal and the direction.
-LegFrames::Frame frameAt(const LatLon& vertex, double azimuth_deg) {
-  double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0, sinAz = 0.0, cosAz = 0.0;
-  qel::sinCosDegrees(vertex.latitude_deg, sinLat, cosLat);
-  qel::sinCosDegrees(vertex.longitude_deg, sinLon, cosLon);
+// Earth-centred position from the sines and cosines of a latitude and a longitude.
+Ecef ecefFromSines(double sinLat, double cosLat, double sinLon, double cosLon) {
+  const double a = GeographicLib::Constants::WGS84_a();
+  const double f = GeographicLib::Constants::WGS84_f();
+  const double e2 = f * (2.0 - f);
+  const double primeVertical_m = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
+  return {primeVertical_m * cosLat * cosLon, primeVertical_m * cosLat * sinLon,
+          primeVertical_m * (1.0 - e2) * sinLat};
+}
+
+LegFrames::Anchor anchorAt(const LatLon& vertex) {
+  LegFrames::Anchor anchor;
+  anchor.position = vertex;
+  qel::sinCosDegrees(vertex.latitude_deg, anchor.sinLatitude, anchor.cosLatitude);
+  qel::sinCosDegrees(vertex.longitude_deg, anchor.sinLongitude, anchor.cosLongitude);
+  anchor.origin = ecefFromSines(anchor.sinLatitude, anchor.cosLatitude, anchor.sinLongitude,
+                                anchor.cosLongitude);
+  return anchor;
+}
+
+// The left unit vector at `anchor` of a geodesic there with `azimuth_deg`: -cos(azimuth) east +
+// sin(azimuth) north, normal to the surface normal and the direction.
+Ecef leftAt(const LegFrames::Anchor& anchor, double azimuth_deg) {
+  double sinAz = 0.0, cosAz = 0.0;
   qel::sinCosDegrees(azimuth_deg, sinAz, cosAz);
-  const Ecef east{-sinLon, cosLon, 0.0};
-  const Ecef north{-sinLat * cosLon, -sinLat * sinLon, cosLat};
-  return {ecefOf(vertex),
-          {-cosAz * east.x + sinAz * north.x, -cosAz * east.y + sinAz * north.y,
-           -cosAz * east.z + sinAz * north.z}};
+  const Ecef east{-anchor.sinLongitude, anchor.cosLongitude, 0.0};
+  const Ecef north{-anchor.sinLatitude * anchor.cosLongitude,
+                   -anchor.sinLatitude * anchor.sinLongitude, anchor.cosLatitude};
+  return {-cosAz * east.x + sinAz * north.x, -cosAz * east.y + sinAz * north.y,
+          -cosAz * east.z + sinAz * north.z};
+}
+
+// Sine and cosine of an angle of at most a degree, in radians, by their series: the first
+// term left out is below 1e-19 of the result.
+void sinCosOfSmall(double angle, double& sine, double& cosine) {
+  const double square = angle * angle;
+  sine = angle * (1.0 - square / 6.0 * (1.0 - square / 20.0 * (1.0 - square / 42.0)));
+  cosine =
+      1.0 - square / 2.0 * (1.0 - square / 12.0 * (1.0 - square / 30.0 * (1.0 - square / 56.0)));
+}
+
+// sin(b + d) and cos(b + d) from those of b and a small d in degrees.
+void sinCosShifted(double sinBase, double cosBase, double shift_deg, double& sine, double& cosine) {
+  double sinShift = 0.0, cosShift = 0.0;
+  sinCosOfSmall(shift_deg * qel::kRadiansPerDegree, sinShift, cosShift);
+  sine = sinBase * cosShift + cosBase * sinShift;
+  cosine = cosBase * cosShift - sinBase * sinShift;
 }
 
 // The quick signed distance of `point` from the geodesic of `leg` whose foot lies `along_m`
 // from the leg's start, or false when the point lies beyond the quick measure's reach. The
 // distance d from the plane is R sin(s / R) for a geodesic distance s on a sphere of radius R;
 // its cubic term is restored.
-bool quickDistanceFromLeg_m(const StripeLine& line, const LegFrames& frames, int leg,
-                            double along_m, const Ecef& point, double latitude_deg,
-                            double& distance_m) {
-  const double length_m = line.leg(leg).length_m;
-  const bool nearStart = along_m <= length_m / 2.0;
-  const double reach_m = nearStart ? along_m : length_m - along_m;
+bool quickDistanceFromLeg_m(const LegFrames& frames, int leg, double along_m, const Ecef& point,
+                            double latitude_deg, double& distance_m) {
+  const LegFrames::LegEnds& ends = frames.ends(leg);
+  const bool nearStart = along_m <= ends.length_m / 2.0;
+  const double reach_m = nearStart ? along_m : ends.length_m - along_m;
   if (!(std::fabs(reach_m) <= kQuickReach_m) || !(std::fabs(latitude_deg) <= 85.0)) return false;
-  const LegFrames::Frame& frame = nearStart ? frames.start(leg) : frames.end(leg);
-  const double d_m = dot(minus(point, frame.origin), frame.left);
+  const Ecef& origin = nearStart ? frames.start(leg).origin : frames.end(leg).origin;
+  const double d_m = dot(minus(point, origin), nearStart ? ends.startLeft : ends.endLeft);
   // The small cubic terms (at most half a millimetre at 5 km) take the Earth's mean radius, within
   // half a percent of the radius of curvature anywhere.
   distance_m = d_m + d_m * d_m * d_m / (6.0 * kMeanRadius_m * kMeanRadius_m);
   return true;
+}
+
+// The position of a point made near `anchor` (none: anywhere).
+Ecef positionNear(const LegFrames::Anchor* anchor, const LatLon& point) {
+  return anchor != nullptr ? ecefNear(*anchor, point) : ecefOf(point);
+}
+
+// The vertex where a corner's legs meet, near which its points lie; none for a lone point.
+const LegFrames::Anchor* anchorOf(const LegFrames& frames, const Corner& corner) {
+  if (corner.legIn >= 0) return &frames.end(corner.legIn);
+  if (corner.legOut >= 0) return &frames.start(corner.legOut);
+  return nullptr;
 }
 
 // Distance from `point` to the geodesic of `leg` near the foot `along_m`, and on which side:
@@ -98,7 +144,7 @@ void checkFromLeg(const StripeLine& line, const LegFrames& frames, int leg, doub
   double quick_m = 0.0;
   const bool quick =
       std::fabs(offset_m) <= kQuickOffset_m &&
-      quickDistanceFromLeg_m(line, frames, leg, along_m, pointEcef, point.latitude_deg, quick_m);
+      quickDistanceFromLeg_m(frames, leg, along_m, pointEcef, point.latitude_deg, quick_m);
   if (quick && quicklyWithin(quick_m, offset_m, offset_m)) return;
   checkDistance(legName(line, leg), vertex, signedDistanceFromLeg_m(line, leg, along_m, point),
                 offset_m, offset_m);
@@ -107,14 +153,15 @@ void checkFromLeg(const StripeLine& line, const LegFrames& frames, int leg, doub
 // A mitred or squared-off point lies |offset| from each of its legs, on the offset's side.
 void checkOnOffsetCurves(const StripeLine& line, const LegFrames& frames, const Corner& corner,
                          double offset_m) {
-  const Ecef arrival = ecefOf(corner.arrival);
+  const Ecef arrival = positionNear(anchorOf(frames, corner), corner.arrival);
   if (corner.legIn >= 0) {
     checkFromLeg(line, frames, corner.legIn, corner.alongIn_m, corner.arrival, arrival,
                  corner.vertex, offset_m);
   }
   if (corner.legOut >= 0) {
     checkFromLeg(line, frames, corner.legOut, corner.alongOut_m, corner.departure,
-                 corner.stepped ? ecefOf(corner.departure) : arrival, corner.vertex, offset_m);
+                 corner.stepped ? ecefNear(frames.start(corner.legOut), corner.departure) : arrival,
+                 corner.vertex, offset_m);
   }
 }
 
@@ -123,11 +170,12 @@ void checkOnOffsetCurves(const StripeLine& line, const LegFrames& frames, const 
 void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner& corner,
                   double offset_m) {
   const double expectedApart_m = kMitreLimit * std::fabs(offset_m);
-  const Ecef point = ecefOf(corner.arrival);
+  const LegFrames::Anchor* anchor = anchorOf(frames, corner);
+  const Ecef point = positionNear(anchor, corner.arrival);
   bool settled = false;
   if (std::fabs(offset_m) <= kQuickOffset_m) {
     // The chord, lengthened to the arc.
-    const Ecef chord = minus(point, ecefOf(corner.apex));
+    const Ecef chord = minus(point, positionNear(anchor, corner.apex));
     const double chord_m = std::sqrt(dot(chord, chord));
     const double apart_m =
         chord_m + chord_m * chord_m * chord_m / (24.0 * kMeanRadius_m * kMeanRadius_m);
@@ -142,9 +190,9 @@ void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner&
   double quickOut_m = 0.0;
   const double latitude_deg = corner.arrival.latitude_deg;
   if (std::fabs(offset_m) <= kQuickOffset_m &&
-      quickDistanceFromLeg_m(line, frames, corner.legIn, corner.alongIn_m, point, latitude_deg,
+      quickDistanceFromLeg_m(frames, corner.legIn, corner.alongIn_m, point, latitude_deg,
                              quickIn_m) &&
-      quickDistanceFromLeg_m(line, frames, corner.legOut, corner.alongOut_m, point, latitude_deg,
+      quickDistanceFromLeg_m(frames, corner.legOut, corner.alongOut_m, point, latitude_deg,
                              quickOut_m) &&
       std::fabs(quickOut_m - quickIn_m) <= stripeTolerance_m(offset_m) - 2.0 * kQuickMargin_m) {
     return;
@@ -161,23 +209,34 @@ void checkClipped(const StripeLine& line, const LegFrames& frames, const Corner&
 double stripeTolerance_m(double offset_m) { return 0.01 + 1e-6 * std::fabs(offset_m); }
 
 Ecef ecefOf(const LatLon& point) {
-  const double a = GeographicLib::Constants::WGS84_a();
-  const double f = GeographicLib::Constants::WGS84_f();
-  const double e2 = f * (2.0 - f);
   double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0;
   qel::sinCosDegrees(point.latitude_deg, sinLat, cosLat);
   qel::sinCosDegrees(point.longitude_deg, sinLon, cosLon);
-  const double primeVertical_m = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
-  return {primeVertical_m * cosLat * cosLon, primeVertical_m * cosLat * sinLon,
-          primeVertical_m * (1.0 - e2) * sinLat};
+  return ecefFromSines(sinLat, cosLat, sinLon, cosLon);
+}
+
+Ecef ecefNear(const LegFrames::Anchor& anchor, const LatLon& point) {
+  const double latitudeShift_deg = point.latitude_deg - anchor.position.latitude_deg;
+  const double longitudeShift_deg = point.longitude_deg - anchor.position.longitude_deg;
+  if (!(std::fabs(latitudeShift_deg) <= 1.0) || !(std::fabs(longitudeShift_deg) <= 1.0)) {
+    return ecefOf(point);
+  }
+  double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0;
+  sinCosShifted(anchor.sinLatitude, anchor.cosLatitude, latitudeShift_deg, sinLat, cosLat);
+  sinCosShifted(anchor.sinLongitude, anchor.cosLongitude, longitudeShift_deg, sinLon, cosLon);
+  return ecefFromSines(sinLat, cosLat, sinLon, cosLon);
 }
 
 LegFrames::LegFrames(const StripeLine& line) {
-  starts_.reserve(line.legs().size());
-  ends_.reserve(line.legs().size());
-  for (const Leg& leg : line.legs()) {
-    starts_.push_back(frameAt(line.position(leg.fromVertex), leg.startAzimuth_deg));
-    ends_.push_back(frameAt(line.position(leg.toVertex), leg.endAzimuth_deg));
+  const std::vector<Leg>& legs = line.legs();
+  anchors_.reserve(legs.size() + 1);
+  legs_.reserve(legs.size());
+  anchors_.push_back(anchorAt(line.position(legs.front().fromVertex)));
+  for (const Leg& leg : legs) {
+    anchors_.push_back(anchorAt(line.position(leg.toVertex)));
+    const Anchor& from = anchors_[anchors_.size() - 2];
+    legs_.push_back({leftAt(from, leg.startAzimuth_deg),
+                     leftAt(anchors_.back(), leg.endAzimuth_deg), leg.length_m});
   }
 }
 

@@ -4,7 +4,8 @@
 //
 // Each distance is first measured in the plane that holds the leg's geodesic at its nearer end
 // (the surface normal and the leg's direction there, made once per line in LegFrames): the
-// point's distance from that plane, in Earth-centred coordinates, is its distance from the
+// point's distance from that plane, in Earth-centred coordinates (placed from the sines and
+// cosines of the vertex where its legs meet, without trigonometry), is its distance from the
 // geodesic to well under a millimetre while the offset is at most kQuickOffset_m and the foot
 // within kQuickReach_m of the leg's end. A distance found within the tolerance by more than
 // kQuickMargin_m passes; any other (and every distance beyond those reaches) is measured afresh
@@ -33,23 +34,38 @@ struct Ecef {
 };
 Ecef ecefOf(const LatLon& point);
 
-// At each end of every leg: the end's position and the unit normal, pointing left, of the plane
-// that holds the leg's geodesic there.
+// What the check measures in, made once per line: at every distinct vertex its Earth-centred
+// position and the sines and cosines of its latitude and longitude (from which the positions of
+// points near it follow without trigonometry), and at each end of every leg the unit normal,
+// pointing left, of the plane that holds the leg's geodesic there.
 class LegFrames {
  public:
   explicit LegFrames(const StripeLine& line);
 
-  struct Frame {
+  struct Anchor {
+    LatLon position;
     Ecef origin;
-    Ecef left;
+    double sinLatitude = 0.0, cosLatitude = 0.0, sinLongitude = 0.0, cosLongitude = 1.0;
   };
-  const Frame& start(int leg) const { return starts_[static_cast<std::size_t>(leg)]; }
-  const Frame& end(int leg) const { return ends_[static_cast<std::size_t>(leg)]; }
+  struct LegEnds {
+    Ecef startLeft;
+    Ecef endLeft;
+    double length_m = 0.0;
+  };
+  // Leg k runs from anchor k to anchor k + 1.
+  const Anchor& start(int leg) const { return anchors_[static_cast<std::size_t>(leg)]; }
+  const Anchor& end(int leg) const { return anchors_[static_cast<std::size_t>(leg) + 1]; }
+  const LegEnds& ends(int leg) const { return legs_[static_cast<std::size_t>(leg)]; }
 
  private:
-  std::vector<Frame> starts_;
-  std::vector<Frame> ends_;
+  std::vector<Anchor> anchors_;
+  std::vector<LegEnds> legs_;
 };
+
+// The Earth-centred position of `point`, by the angle-sum formulas from `anchor`'s sines and
+// cosines when it lies within a degree of the anchor in latitude and longitude (exact to
+// rounding), and by ecefOf otherwise.
+Ecef ecefNear(const LegFrames::Anchor& anchor, const LatLon& point);
 
 // Throws std::runtime_error naming the target vertex and the leg (or apex) when a point is off.
 void checkStripe(const StripeLine& line, const LegFrames& frames,

@@ -42,8 +42,9 @@
 // - needCheck: non-zero makes rebuild measure every corner point of the new stripe afresh
 //   against the accuracy above (a clipped point by its distance from the vertex and, on the
 //   bisector, its equal distances from both legs) and raise std::runtime_error naming the target
-//   vertex if one is off. Costs 15 to 25% of the build: each point is measured in its leg's plane
-//   first, with geodesic solutions only near or beyond the tolerance.
+//   vertex if one is off. Costs 10 to 13% of the build: each point is placed from its vertex's
+//   sines and cosines and measured in its leg's plane first, with geodesic solutions only near
+//   or beyond the tolerance.
 // - Other entries ("sensorModel", "viewBearing", "antennaAngle", "fov", "relativeHeight", ...)
 //   do not shape the stripes; they are copied into the properties of the result's three
 //   features for whoever exports them.
