@@ -137,7 +137,8 @@ void RibbonTracker::rebuild(Target& target, ProgressFunc progress) {
 
   const std::vector<Coordinate>& vertices = target.shape().vertices();
   PreparedLine& prepared = preparedLine(passState(), vertices);
-  stripe::Stripe built = stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m);
+  stripe::Stripe built =
+      stripe::offsetStripe(prepared.line, prepared.index(), vertices, offset_m, isChecked);
   if (isChecked) stripe::checkStripe(prepared.line, prepared.frames(), built.corners, offset_m);
 
   if (isReversed) std::reverse(built.points.begin(), built.points.end());

@@ -55,7 +55,8 @@ std::vector<qel::Coordinate> onePerVertex(const std::vector<StripePoint>& points
 }  // namespace
 
 Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
-                    const std::vector<qel::Coordinate>& vertices, double offset_m) {
+                    const std::vector<qel::Coordinate>& vertices, double offset_m,
+                    bool keepCorners) {
   Stripe stripe;
   if (offset_m == 0.0) {
     stripe.points = vertices;
@@ -67,9 +68,13 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
   const int legCount = static_cast<int>(line.legs().size());
   for (int leg = 0; leg + 1 < legCount; ++leg) folds.push(corners.at(leg));
   folds.push(corners.end());
-  stripe.corners = folds.finish();
-
-  std::vector<StripePoint> points = pointsOf(line, stripe.corners);
+  std::vector<Corner> settled = folds.finish();
+  std::vector<StripePoint> points = pointsOf(line, settled);
+  if (keepCorners) {
+    stripe.corners = std::move(settled);
+  } else {
+    std::vector<Corner>().swap(settled);
+  }
   if (!index.crossesItself()) cutLoops(points, line.meanLegLength_m());
 
   stripe.points = onePerVertex(points, vertices);

@@ -22,13 +22,15 @@ struct Stripe {
   // In the line's direction, point k made from target vertex k; each carries z and w of its
   // target vertex, except that a run of collapsed copies carries those of its first vertex.
   std::vector<qel::Coordinate> points;
-  // The corners the points were made from (empty for offset 0), for checking.
+  // The corners the points were made from, for checking: empty for offset 0 and unless asked
+  // for (they take more memory than the points, and are let go as soon as the points are made).
   std::vector<Corner> corners;
 };
 
 // `vertices` are the line's own vertices (for z and w); offset_m is positive to the left. An
-// offset of 0 gives the vertices themselves.
+// offset of 0 gives the vertices themselves. `keepCorners` keeps the corners in the result.
 Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
-                    const std::vector<qel::Coordinate>& vertices, double offset_m);
+                    const std::vector<qel::Coordinate>& vertices, double offset_m,
+                    bool keepCorners);
 
 }  // namespace kv::wen::msn::stripe
