@@ -33,8 +33,10 @@ StripeLineIndex::StripeLineIndex(const StripeLine& line)
 }
 
 bool StripeLineIndex::touches(const LatLon& a, const LatLon& b, double tolerance_m) const {
-  const Vec3 p = unitVector(a);
-  const Vec3 q = unitVector(b);
+  return touchesArc(unitVector(a), unitVector(b), tolerance_m);
+}
+
+bool StripeLineIndex::touchesArc(const Vec3& p, const Vec3& q, double tolerance_m) const {
   bool touching = false;
   grid_.forEachNear(p, q, tolerance_m, [&](int leg) {
     if (touching) return;

@@ -17,7 +17,8 @@ class StripeLineIndex {
   bool touches(const LatLon& a, const LatLon& b, double tolerance_m) const;
   // True when no point of the line lies within `distance_m` of `point`.
   bool keepsClear(const LatLon& point, double distance_m) const {
-    return !touches(point, point, distance_m);
+    const Vec3 p = unitVector(point);
+    return !touchesArc(p, p, distance_m);
   }
   // True when `point` lies within `distance_m` of the leg `leg` (between its two vertices).
   bool liesNearLeg(const LatLon& point, int leg, double distance_m) const;
@@ -26,6 +27,8 @@ class StripeLineIndex {
   bool crossesItself() const { return crossesItself_; }
 
  private:
+  bool touchesArc(const Vec3& p, const Vec3& q, double tolerance_m) const;
+
   std::vector<Vec3> vertices_;  // the distinct vertices, in order
   ArcGrid grid_;
   bool crossesItself_ = false;

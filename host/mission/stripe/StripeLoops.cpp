@@ -48,7 +48,7 @@ void cutLoops(std::vector<StripePoint>& points, double pieceLength_m) {
   ArcGrid grid(std::max(1.0, kCellInArcs * pieceLength_m), points.size());
   // seenBy[piece] is the last point index that tested the piece, so repeats in the grid are
   // tested once.
-  std::vector<std::size_t> seenBy(points.size(), 0);
+  std::vector<int> seenBy(points.size(), 0);
 
   for (std::size_t next = 1; next < points.size(); ++next) {
     const StripePoint point = points[next];
@@ -57,10 +57,11 @@ void cutLoops(std::vector<StripePoint>& points, double pieceLength_m) {
     // Pieces are numbered by their first point; the last piece shares `a` and cannot cross.
     // The new piece a-b is listed while its cells are looked up, as the piece after it.
     const int lastPiece = static_cast<int>(keptSpace.size()) - 2;
+    const int reader = static_cast<int>(next);
     int earliest = -1;
     grid.insertVisiting(lastPiece + 1, a, b, 0.0, [&](int piece) {
-      if (piece >= lastPiece || seenBy[static_cast<std::size_t>(piece)] == next) return;
-      seenBy[static_cast<std::size_t>(piece)] = next;
+      if (piece >= lastPiece || seenBy[static_cast<std::size_t>(piece)] == reader) return;
+      seenBy[static_cast<std::size_t>(piece)] = reader;
       if (earliest >= 0 && piece > earliest) return;
       const std::size_t p = static_cast<std::size_t>(piece);
       if (arcsCross(keptSpace[p], keptSpace[p + 1], a, b)) earliest = piece;

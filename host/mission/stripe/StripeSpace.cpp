@@ -139,9 +139,11 @@ ArcGrid::Box ArcGrid::boxOf(const Vec3& a, const Vec3& b, double margin_m) const
 }
 
 std::uint32_t ArcGrid::keyOf(std::int64_t i, std::int64_t j, std::int64_t k) {
-  return static_cast<std::uint32_t>(mixed(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL ^
-                                          static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4FULL ^
-                                          static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ULL));
+  const std::uint64_t block = mixed(static_cast<std::uint64_t>(i >> 2) * 0x9E3779B97F4A7C15ULL ^
+                                    static_cast<std::uint64_t>(j >> 2) * 0xC2B2AE3D27D4EB4FULL ^
+                                    static_cast<std::uint64_t>(k >> 2) * 0x165667B19E3779F9ULL);
+  const std::uint64_t cell = static_cast<std::uint64_t>((i & 3) << 4 | (j & 3) << 2 | (k & 3));
+  return static_cast<std::uint32_t>(block << 6 | cell);
 }
 
 std::size_t ArcGrid::slotFor(std::uint32_t key) const {

@@ -87,6 +87,9 @@ class ArcGrid {
   void forEachPieceBox(const Vec3& a, const Vec3& b, double margin_m, OnBox&& onBox) const;
   template <typename Visit>
   void forEachInBox(const Box& box, Visit& visit) const;
+  // The key of cell (i, j, k): a hash of its block of 4 x 4 x 4 cells above six bits that say
+  // which cell of the block it is, so that a block's cells lie in one run of 64 slots and the
+  // cells a piece meets share a few cache lines of the table.
   static std::uint32_t keyOf(std::int64_t i, std::int64_t j, std::int64_t k);
   std::size_t slotFor(std::uint32_t key) const;
   // The slot of the cell with `key`, taken (and the table grown if need be) when it is free.
