@@ -41,7 +41,6 @@ CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, dou
 
   Shape shape;
   if (inner && !curvesMeet) {
-    shape.point = vertex;
     shape.inShift_m = -kInfinity;
     shape.outShift_m = kInfinity;
     shape.reachable = false;
@@ -56,7 +55,8 @@ CornerMaker::Shape CornerMaker::shapeAt(const LatLon& vertex, double in_deg, dou
   const double inShift_m = radius_m * std::atan(std::tan(mitre_m / radius_m) * side_ * sinHalfTurn);
   shape.inShift_m = inShift_m;
   shape.outShift_m = -inShift_m;
-  shape.point = destination(vertex, in_deg + 0.5 * turn_deg - 90.0 * side_, mitre_m);
+  shape.pointAzimuth_deg = in_deg + 0.5 * turn_deg - 90.0 * side_;
+  shape.pointDistance_m = mitre_m;
   return shape;
 }
 
@@ -113,22 +113,42 @@ Corner CornerMaker::endingAt(const Corner& corner) {
 }
 
 Corner CornerMaker::at(int legIn) const {
+  Corner corner = unplacedAt(legIn);
+  place(corner);
+  return corner;
+}
+
+Corner CornerMaker::unplacedAt(int legIn) const {
   const Leg& in = line_.leg(legIn);
   const Leg& out = line_.leg(legIn + 1);
-  const Shape shape = shapeAt(line_.position(in.toVertex), in.endAzimuth_deg, out.startAzimuth_deg);
+  const LatLon& vertex = line_.position(in.toVertex);
+  const Shape shape = shapeAt(vertex, in.endAzimuth_deg, out.startAzimuth_deg);
   Corner corner;
   corner.legIn = legIn;
   corner.legOut = legIn + 1;
   corner.alongIn_m = in.length_m + shape.inShift_m;
   corner.alongOut_m = shape.outShift_m;
-  corner.arrival = shape.point;
-  corner.departure = shape.point;
   corner.clipped = shape.clipped;
-  corner.apex = line_.position(in.toVertex);
+  corner.apex = vertex;
   corner.reachable = shape.reachable;
   corner.nearVertex = shape.withinMitreLimit;
   corner.vertex = in.toVertex;
+  if (shape.reachable) {
+    corner.placed = false;
+    corner.pointAzimuth_deg = shape.pointAzimuth_deg;
+    corner.pointDistance_m = shape.pointDistance_m;
+  } else {
+    corner.arrival = vertex;
+    corner.departure = vertex;
+  }
   return corner;
+}
+
+void CornerMaker::place(Corner& corner) {
+  if (corner.placed) return;
+  corner.arrival = destination(corner.apex, corner.pointAzimuth_deg, corner.pointDistance_m);
+  corner.departure = corner.arrival;
+  corner.placed = true;
 }
 
 std::optional<Corner> CornerMaker::joining(int legIn, int legOut, double reach_m) const {
@@ -142,13 +162,14 @@ std::optional<Corner> CornerMaker::joining(int legIn, int legOut, double reach_m
   const RayPoint onOut = pointAlong(outAtStart, meeting->alongB_m);
   const Shape shape = shapeAt(onIn.position, onIn.azimuth_deg, onOut.azimuth_deg);
   if (!shape.reachable) return std::nullopt;
+  const LatLon point = destination(onIn.position, shape.pointAzimuth_deg, shape.pointDistance_m);
   Corner corner;
   corner.legIn = legIn;
   corner.legOut = legOut;
   corner.alongIn_m = in.length_m + meeting->alongA_m + shape.inShift_m;
   corner.alongOut_m = meeting->alongB_m + shape.outShift_m;
-  corner.arrival = shape.point;
-  corner.departure = shape.point;
+  corner.arrival = point;
+  corner.departure = point;
   corner.clipped = shape.clipped;
   corner.apex = onIn.position;
   corner.vertex = in.toVertex;

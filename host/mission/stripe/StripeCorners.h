@@ -48,6 +48,12 @@ struct Corner {
   // A stripe end placed at a corner's point (the rest of that corner folded away); such an end
   // may fall back to squaring off its leg.
   bool borrowedEnd = false;
+  // A corner made at a vertex may wait for its point (CornerMaker::place): the fold removal
+  // needs only its feet, and most corners that fold away are never placed. Until then arrival
+  // and departure are unset; the point lies pointDistance_m from the apex along pointAzimuth_deg.
+  bool placed = true;
+  double pointAzimuth_deg = 0.0;
+  double pointDistance_m = 0.0;
 };
 
 // Builds corners of the stripe `offset_m` to the side of `line` (positive to the left).
@@ -55,9 +61,12 @@ class CornerMaker {
  public:
   CornerMaker(const StripeLine& line, double offset_m);
 
-  Corner start() const;           // square off leg 0 at its first vertex
-  Corner end() const;             // square off the last leg at its last vertex
-  Corner at(int legIn) const;     // where legIn meets legIn + 1
+  Corner start() const;                // square off leg 0 at its first vertex
+  Corner end() const;                  // square off the last leg at its last vertex
+  Corner at(int legIn) const;          // where legIn meets legIn + 1
+  Corner unplacedAt(int legIn) const;  // the same, its point left for place()
+  // Solves the point of a corner that waits for it; other corners are left as they are.
+  static void place(Corner& corner);
   Corner startOn(int leg) const;  // the stripe starting square on `leg` at its first vertex
   Corner endOn(int leg) const;    // the stripe ending square on `leg` at its last vertex
   // The stripe starting at `corner`'s departure point (ending at its arrival point).
@@ -78,7 +87,10 @@ class CornerMaker {
   // The corner at `vertex` between a geodesic arriving with azimuth `in_deg` and one leaving with
   // `out_deg`; feet relative to the vertex (positive forward).
   struct Shape {
-    LatLon point;
+    // The point: pointDistance_m from the vertex along pointAzimuth_deg (the vertex itself when
+    // not reachable).
+    double pointAzimuth_deg = 0.0;
+    double pointDistance_m = 0.0;
     double inShift_m = 0.0;
     double outShift_m = 0.0;
     bool clipped = false;

@@ -25,6 +25,11 @@ double overlap_m(const Corner& a, const Corner& b) { return a.alongOut_m - b.alo
 
 bool folded(const Corner& a, const Corner& b) { return overlap_m(a, b) > kFoldTolerance_m; }
 
+Corner placed(Corner corner) {
+  CornerMaker::place(corner);
+  return corner;
+}
+
 }  // namespace
 
 FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
@@ -46,6 +51,7 @@ void FoldRemover::push(const Corner& corner) {
 std::vector<Corner> FoldRemover::finish() {
   settle(true);
   for (Corner& corner : stack_) {
+    CornerMaker::place(corner);
     if (!corner.stepped && !nearItsLegs(corner)) corner = corners_.pulledIn(corner);
   }
   return std::move(stack_);
@@ -128,7 +134,7 @@ void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
         if (to.borrowedEnd && tryReplace(last, last, corners_.endOn(to.legIn))) return;
         failAround(first, last);
       }
-      if (tryReplace(first, last, CornerMaker::startingAt(to))) return;
+      if (tryReplace(first, last, CornerMaker::startingAt(placed(to)))) return;
       if (tryReplace(first, last, corners_.startOn(to.legOut))) return;
       failAround(first, last);
     }
@@ -136,7 +142,7 @@ void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
       if (to.borrowedEnd && last == first + 1 && tryReplace(last, last, corners_.endOn(to.legIn))) {
         return;
       }
-      if (tryReplace(first, last, CornerMaker::endingAt(from))) return;
+      if (tryReplace(first, last, CornerMaker::endingAt(placed(from)))) return;
       if (tryReplace(first, last, corners_.endOn(from.legIn))) return;
     } else {
       const Leg& in = line_.leg(from.legIn);

@@ -45,8 +45,10 @@ class FoldRemover {
  public:
   FoldRemover(const StripeLine& line, const CornerMaker& corners, const StripeLineIndex& index);
 
+  // `corner` may wait for its point (CornerMaker::unplacedAt): only the corners that stay, and
+  // those a start or end is placed at, are placed.
   void push(const Corner& corner);
-  // The stripe's corners, consecutive ones joined by forward segments.
+  // The stripe's corners, every one placed, consecutive ones joined by forward segments.
   std::vector<Corner> finish();
 
  private:

@@ -66,7 +66,7 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
   FoldRemover folds(line, corners, index);
   folds.push(corners.start());
   const int legCount = static_cast<int>(line.legs().size());
-  for (int leg = 0; leg + 1 < legCount; ++leg) folds.push(corners.at(leg));
+  for (int leg = 0; leg + 1 < legCount; ++leg) folds.push(corners.unplacedAt(leg));
   folds.push(corners.end());
   std::vector<Corner> settled = folds.finish();
   std::vector<StripePoint> points = pointsOf(line, settled);
