@@ -72,6 +72,11 @@ bool writesMission(const std::vector<OutputTarget>& outputs) {
                      [](const OutputTarget& output) { return isMission(output.format); });
 }
 
+bool writesStdout(const std::vector<OutputTarget>& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [](const OutputTarget& output) { return output.toStdout(); });
+}
+
 bool verboseGdal = false;
 
 // Messages that reach GDAL's process-wide handler (no capture on their thread): shown with -v.
@@ -197,10 +202,7 @@ int planOne(const Options& options, const Settings& settings,
   PlannedRoute& route = *result.route;
   const RouteReport report = reportRoute(options, settings, outputs, route, std::nullopt);
   std::fputs(warningText(route, "").c_str(), stderr);
-  const bool stdoutTaken =
-      options.summaryJson == "-" ||
-      (!options.dryRun && std::any_of(outputs.begin(), outputs.end(),
-                                      [](const OutputTarget& o) { return o.toStdout(); }));
+  const bool stdoutTaken = options.summaryJson == "-" || (!options.dryRun && writesStdout(outputs));
   std::fputs(report.text.c_str(), stdoutTaken ? stderr : stdout);
   writeSummaryJson(options, {report.json}, std::nullopt);
   return 0;
@@ -219,7 +221,8 @@ int planAll(const Options& options, const Settings& settings,
   bool readAll = false;
   std::mutex slotsLock;
   std::condition_variable slotAdded;
-  ProgressBar progress(static_cast<int>(reader.featureCount()), platform::stderrIsTerminal());
+  const GIntBig featureCount = reader.featureCount();
+  ProgressBar progress(static_cast<int>(featureCount), platform::stderrIsTerminal());
   const auto errorOptions = ThreadErrorOptions::processValues();
   const auto work = [&]() {
     const ThreadErrorOptions ownErrorOptions(errorOptions);
@@ -235,19 +238,20 @@ int planAll(const Options& options, const Settings& settings,
       RouteReport& report = reports[i];
       slots.unlock();
       const std::string where = "feature " + std::to_string(candidate.featureId) + ": ";
+      std::optional<std::string> problem;
       if (!candidate.line) {
-        result.featureId = candidate.featureId;
-        result.status = ExitStatus::badInput;
-        progress.print("ribbon-plan: " + candidate.problem + "\n");
-        progress.advance();
-        continue;
+        problem = candidate.problem;
+      } else {
+        try {
+          checkPlanSize(settings, *candidate.line);
+        } catch (const InputError& error) {
+          problem = where + error.what();
+        }
       }
-      try {
-        checkPlanSize(settings, *candidate.line);
-      } catch (const InputError& error) {
+      if (problem) {
         result.featureId = candidate.featureId;
         result.status = ExitStatus::badInput;
-        progress.print("ribbon-plan: " + where + error.what() + "\n");
+        progress.print("ribbon-plan: " + *problem + "\n");
         progress.advance();
         continue;
       }
@@ -279,9 +283,9 @@ int planAll(const Options& options, const Settings& settings,
   {
     ConsoleCapture console;
     platform::keepFreedMemoryForReuse();
-    const GIntBig features = std::max<GIntBig>(1, reader.featureCount());
-    const unsigned workers = static_cast<unsigned>(std::clamp<GIntBig>(
-        options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency(), 1, features));
+    const unsigned workers = static_cast<unsigned>(
+        std::clamp<GIntBig>(options.jobs > 0 ? options.jobs : std::thread::hardware_concurrency(),
+                            1, std::max<GIntBig>(1, featureCount)));
     std::vector<std::thread> pool;
     for (unsigned i = 0; i < workers; ++i) pool.emplace_back(work);
     const auto endReading = [&] {
@@ -337,8 +341,7 @@ int run(const Options& options) {
   const Settings settings = Settings::load(options.settings, options.overrides);
   std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
   for (OutputTarget& output : outputs) output.prettyJson = options.pretty;
-  const bool toStdout = std::any_of(outputs.begin(), outputs.end(),
-                                    [](const OutputTarget& o) { return o.toStdout(); });
+  const bool toStdout = writesStdout(outputs);
   if (options.all && toStdout) {
     throw InputError("-o -: --all writes one route per feature and needs file names");
   }
