@@ -352,15 +352,7 @@ int run(const Options& options) {
     throw InputError("--summary-json -: stdout already carries the GeoJSON of -o -");
   }
   if (!options.summaryJson.empty() && options.summaryJson != "-") {
-    const std::filesystem::path folder =
-        std::filesystem::path(options.summaryJson).parent_path().empty()
-            ? std::filesystem::path(".")
-            : std::filesystem::path(options.summaryJson).parent_path();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-      throw InputError("--summary-json " + options.summaryJson + ": the folder " + folder.string() +
-                       " does not exist");
-    }
+    refuseMissingFolder("--summary-json " + options.summaryJson, options.summaryJson);
   }
   if (options.minCoverage_percent && !settings.footprint()) {
     throw InputError(

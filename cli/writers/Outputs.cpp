@@ -38,6 +38,11 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
+// The folder `file` goes in: "." for a bare file name.
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
 void stageMission(AtomicFile& file, const PlannedRoute& route, const OutputTarget& output,
                   const std::vector<MissionItem>& items) {
   file.write([&](TextSink& sink) {
@@ -94,18 +99,22 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
                        "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints or .svg, "
                        "or - for GeoJSON on stdout)");
     }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+    refuseMissingFolder(argument, path);
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-      throw InputError(argument + ": the folder " + folder.string() + " does not exist");
-    }
     if (std::filesystem::is_directory(path, error)) {
       throw InputError(argument + ": is a folder, not a file");
     }
     outputs.push_back({path, *format});
   }
   return outputs;
+}
+
+void refuseMissingFolder(const std::string& label, const std::filesystem::path& file) {
+  const std::filesystem::path folder = folderOf(file);
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw InputError(label + ": the folder " + folder.string() + " does not exist");
+  }
 }
 
 std::filesystem::path pathForFeature(const std::filesystem::path& path, GIntBig featureId) {
@@ -121,15 +130,19 @@ std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t
 
 namespace {
 
-// InputError when `output` is the same file as one of `inputs`.
-void refuseIfInput(const std::filesystem::path& output, const std::vector<InputFile>& inputs) {
+// The input that `output` is the same file as, or null.
+const InputFile* inputAt(const std::filesystem::path& output,
+                         const std::vector<InputFile>& inputs) {
   for (const InputFile& input : inputs) {
     std::error_code error;
-    if (std::filesystem::equivalent(output, input.path, error)) {
-      throw InputError(output.string() + ": is " + input.role + " (" + input.path.string() +
-                       "); writing the route there would overwrite it");
-    }
+    if (std::filesystem::equivalent(output, input.path, error)) return &input;
   }
+  return nullptr;
+}
+
+InputError overwriteError(const std::filesystem::path& output, const InputFile& input) {
+  return InputError(output.string() + ": is " + input.role + " (" + input.path.string() +
+                    "); writing the route there would overwrite it");
 }
 
 // The feature id in `name` when it is `stem.ID.extension` as pathForFeature writes it.
@@ -155,7 +168,10 @@ std::optional<GIntBig> featureIdIn(const std::string& name, const std::string& s
 void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
                              const std::vector<InputFile>& inputs) {
   for (const OutputTarget& output : outputs) {
-    if (!output.toStdout()) refuseIfInput(output.path, inputs);
+    if (output.toStdout()) continue;
+    if (const InputFile* input = inputAt(output.path, inputs)) {
+      throw overwriteError(output.path, *input);
+    }
   }
 }
 
@@ -164,8 +180,7 @@ void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
                                     const std::vector<InputFile>& inputs) {
   for (const OutputTarget& output : outputs) {
     if (output.toStdout()) continue;
-    const std::filesystem::path folder =
-        output.path.parent_path().empty() ? std::filesystem::path(".") : output.path.parent_path();
+    const std::filesystem::path folder = folderOf(output.path);
     const std::string stem = output.path.stem().string();
     const std::string extension = output.path.extension().string();
     std::error_code error;
@@ -175,11 +190,8 @@ void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
           featureIdIn(entry->path().filename().string(), stem, extension);
       if (!id) continue;
       const std::filesystem::path named = pathForFeature(output.path, *id);
-      const bool isInput = std::any_of(inputs.begin(), inputs.end(), [&](const InputFile& input) {
-        std::error_code ignored;
-        return std::filesystem::equivalent(named, input.path, ignored);
-      });
-      if (isInput && isLineFeature(*id)) refuseIfInput(named, inputs);
+      const InputFile* input = inputAt(named, inputs);
+      if (input != nullptr && isLineFeature(*id)) throw overwriteError(named, *input);
     }
     if (error) {
       throw InputError(folder.string() +

@@ -31,6 +31,9 @@ struct OutputTarget {
 // a folder that does not exist, or a path that is a folder.
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
 
+// InputError "`label`: the folder F does not exist" when F, the folder `file` goes in, does not.
+void refuseMissingFolder(const std::string& label, const std::filesystem::path& file);
+
 // A file the run reads, which no output may replace.
 struct InputFile {
   std::filesystem::path path;
