@@ -16,45 +16,43 @@ void position(JsonWriter& json, double longitude_deg, double latitude_deg, doubl
   json.endArray();
 }
 
-void waypointFeature(JsonWriter& json, const RouteWaypoint& point, std::size_t seq) {
+// A Feature: `properties` writes the members of its properties, `coordinates` the coordinates
+// of its geometry of type `geometryType`.
+template <typename Properties, typename Coordinates>
+void feature(JsonWriter& json, const Properties& properties, const char* geometryType,
+             const Coordinates& coordinates) {
   json.beginObject();
-  json.key("type");
-  json.value("Feature");
+  json.member("type", "Feature");
   json.key("properties");
   json.beginObject();
-  json.key("seq");
-  json.value(seq);
-  json.key("kind");
-  json.value(kindName(point.kind));
-  if (point.actionType) {
-    json.key("actionType");
-    json.value(*point.actionType);
-  }
-  json.key("motionType");
-  json.value(point.motionType);
-  json.key("stripe");
-  json.value(point.stripe);
-  json.key("altitude");
-  json.value(point.altitude_m);
-  if (std::isfinite(point.terrainHeight_m)) {
-    json.key("terrainHeight");
-    json.value(point.terrainHeight_m);
-  }
-  if (point.isAimed()) {
-    json.key("targetPointIndex");
-    json.value(point.targetPointIndex);
-    json.key("targetPoint");
-    position(json, point.targetPoint->x, point.targetPoint->y, point.targetPoint->z);
-  }
+  properties();
   json.endObject();
   json.key("geometry");
   json.beginObject();
-  json.key("type");
-  json.value("Point");
+  json.member("type", geometryType);
   json.key("coordinates");
-  position(json, point.longitude_deg, point.latitude_deg, point.height_m);
+  coordinates();
   json.endObject();
   json.endObject();
+}
+
+void waypointFeature(JsonWriter& json, const RouteWaypoint& point, std::size_t seq) {
+  const auto properties = [&] {
+    json.member("seq", seq);
+    json.member("kind", kindName(point.kind));
+    if (point.actionType) json.member("actionType", *point.actionType);
+    json.member("motionType", point.motionType);
+    json.member("stripe", point.stripe);
+    json.member("altitude", point.altitude_m);
+    if (std::isfinite(point.terrainHeight_m)) json.member("terrainHeight", point.terrainHeight_m);
+    if (point.isAimed()) {
+      json.member("targetPointIndex", point.targetPointIndex);
+      json.key("targetPoint");
+      position(json, point.targetPoint->x, point.targetPoint->y, point.targetPoint->z);
+    }
+  };
+  feature(json, properties, "Point",
+          [&] { position(json, point.longitude_deg, point.latitude_deg, point.height_m); });
 }
 
 // A LineString feature with "role" `role` (and the route's frame for the route); `write` puts
@@ -62,54 +60,30 @@ void waypointFeature(JsonWriter& json, const RouteWaypoint& point, std::size_t s
 template <typename Positions>
 void lineFeature(JsonWriter& json, const char* role, const char* altitudeFrame,
                  const Positions& write) {
-  json.beginObject();
-  json.key("type");
-  json.value("Feature");
-  json.key("properties");
-  json.beginObject();
-  json.key("role");
-  json.value(role);
-  if (altitudeFrame != nullptr) {
-    json.key("altitudeFrame");
-    json.value(altitudeFrame);
-  }
-  json.endObject();
-  json.key("geometry");
-  json.beginObject();
-  json.key("type");
-  json.value("LineString");
-  json.key("coordinates");
-  json.beginArray();
-  write();
-  json.endArray();
-  json.endObject();
-  json.endObject();
+  const auto properties = [&] {
+    json.member("role", role);
+    if (altitudeFrame != nullptr) json.member("altitudeFrame", altitudeFrame);
+  };
+  feature(json, properties, "LineString", [&] {
+    json.beginArray();
+    write();
+    json.endArray();
+  });
 }
 
 // A swath's outline as a Polygon feature: its ring counter-clockwise and closed.
 void swathFeature(JsonWriter& json, const Swath& swath) {
-  json.beginObject();
-  json.key("type");
-  json.value("Feature");
-  json.key("properties");
-  json.beginObject();
-  json.key("role");
-  json.value("swath");
-  json.key("stripe");
-  json.value(swath.stripe);
-  json.endObject();
-  json.key("geometry");
-  json.beginObject();
-  json.key("type");
-  json.value("Polygon");
-  json.key("coordinates");
-  json.beginArray();
-  json.beginArray();
-  for (const Coordinate& corner : swathRing(swath)) position(json, corner.x, corner.y, noValue);
-  json.endArray();
-  json.endArray();
-  json.endObject();
-  json.endObject();
+  const auto properties = [&] {
+    json.member("role", "swath");
+    json.member("stripe", swath.stripe);
+  };
+  feature(json, properties, "Polygon", [&] {
+    json.beginArray();
+    json.beginArray();
+    for (const Coordinate& corner : swathRing(swath)) position(json, corner.x, corner.y, noValue);
+    json.endArray();
+    json.endArray();
+  });
 }
 
 }  // namespace
@@ -117,8 +91,7 @@ void swathFeature(JsonWriter& json, const Swath& swath) {
 void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
   JsonWriter json(sink, pretty ? 2 : 0);
   json.beginObject();
-  json.key("type");
-  json.value("FeatureCollection");
+  json.member("type", "FeatureCollection");
   json.key("features");
   json.beginArray();
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {

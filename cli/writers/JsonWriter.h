@@ -30,6 +30,12 @@ class JsonWriter {
   void value(bool truth);
   void value(std::string_view text);
   void value(const char* text) { value(std::string_view(text)); }
+  // An object's member: its key, then its value.
+  template <typename Value>
+  void member(std::string_view name, const Value& item) {
+    key(name);
+    value(item);
+  }
 
  private:
   void open(char bracket);

@@ -14,26 +14,18 @@ void emptyList(JsonWriter& json, const char* name) {
 
 void simpleItem(JsonWriter& json, const MissionItem& item, int jumpId) {
   json.beginObject();
-  json.key("type");
-  json.value("SimpleItem");
-  json.key("command");
-  json.value(item.command);
-  json.key("frame");
-  json.value(item.frame);
+  json.member("type", "SimpleItem");
+  json.member("command", item.command);
+  json.member("frame", item.frame);
   json.key("params");
   json.beginArray();
   for (double param : item.params) json.value(param);
   json.endArray();
-  json.key("autoContinue");
-  json.value(item.autoContinue);
-  json.key("doJumpId");
-  json.value(jumpId);
-  json.key("AltitudeMode");
-  json.value(item.altitudeMode);
-  json.key("Altitude");
-  json.value(item.shownAltitude_m);
-  json.key("AMSLAltAboveTerrain");
-  json.value(item.amslAboveTerrain_m);
+  json.member("autoContinue", item.autoContinue);
+  json.member("doJumpId", jumpId);
+  json.member("AltitudeMode", item.altitudeMode);
+  json.member("Altitude", item.shownAltitude_m);
+  json.member("AMSLAltAboveTerrain", item.amslAboveTerrain_m);
   json.endObject();
 }
 
@@ -43,29 +35,22 @@ void writeQgcPlan(const PlannedRoute& route, const std::vector<MissionItem>& ite
                   bool pretty) {
   JsonWriter json(sink, pretty ? 4 : 0);
   json.beginObject();
-  json.key("fileType");
-  json.value("Plan");
-  json.key("version");
-  json.value(1);
-  json.key("groundStation");
-  json.value("QGroundControl");
+  json.member("fileType", "Plan");
+  json.member("version", 1);
+  json.member("groundStation", "QGroundControl");
 
   json.key("mission");
   json.beginObject();
-  json.key("version");
-  json.value(2);
-  json.key("firmwareType");
-  json.value(route.vehicle.firmware == Firmware::ardupilot ? mavlink::firmwareArduPilot
-                                                           : mavlink::firmwarePx4);
-  json.key("vehicleType");
-  json.value(route.vehicle.type == VehicleType::multirotor ? mavlink::vehicleQuadrotor
-                                                           : mavlink::vehicleFixedWing);
-  json.key("cruiseSpeed");
-  json.value(route.vehicle.cruiseSpeed_mps);
-  json.key("hoverSpeed");
-  json.value(route.vehicle.cruiseSpeed_mps);
-  json.key("globalPlanAltitudeMode");
-  json.value(planAltitudeMode(items));
+  json.member("version", 2);
+  json.member("firmwareType", route.vehicle.firmware == Firmware::ardupilot
+                                  ? mavlink::firmwareArduPilot
+                                  : mavlink::firmwarePx4);
+  json.member("vehicleType", route.vehicle.type == VehicleType::multirotor
+                                 ? mavlink::vehicleQuadrotor
+                                 : mavlink::vehicleFixedWing);
+  json.member("cruiseSpeed", route.vehicle.cruiseSpeed_mps);
+  json.member("hoverSpeed", route.vehicle.cruiseSpeed_mps);
+  json.member("globalPlanAltitudeMode", planAltitudeMode(items));
   json.key("plannedHomePosition");
   json.beginArray();
   json.value(route.home.y);
@@ -81,15 +66,13 @@ void writeQgcPlan(const PlannedRoute& route, const std::vector<MissionItem>& ite
 
   json.key("geoFence");
   json.beginObject();
-  json.key("version");
-  json.value(2);
+  json.member("version", 2);
   emptyList(json, "polygons");
   emptyList(json, "circles");
   json.endObject();
   json.key("rallyPoints");
   json.beginObject();
-  json.key("version");
-  json.value(2);
+  json.member("version", 2);
   emptyList(json, "points");
   json.endObject();
   json.endObject();
