@@ -114,11 +114,8 @@ OGRLineString routeLine(const PlannedRoute& route) {
   const bool heights = routeHasHeights(route);
   OGRLineString line;
   for (const RouteWaypoint& point : route.waypoints) {
-    if (heights) {
-      line.addPoint(point.longitude_deg, point.latitude_deg, point.height_m);
-    } else {
-      line.addPoint(point.longitude_deg, point.latitude_deg);
-    }
+    OGRPoint vertex = pointOf(point.longitude_deg, point.latitude_deg, point.height_m, heights);
+    line.addPoint(&vertex);
   }
   return line;
 }
@@ -127,11 +124,8 @@ OGRLineString targetLineOf(const PlannedRoute& route) {
   const bool heights = targetHasHeights(route);
   OGRLineString line;
   for (const Coordinate& vertex : route.targetLine) {
-    if (heights) {
-      line.addPoint(vertex.x, vertex.y, vertex.z);
-    } else {
-      line.addPoint(vertex.x, vertex.y);
-    }
+    OGRPoint point = pointOf(vertex.x, vertex.y, vertex.z, heights);
+    line.addPoint(&point);
   }
   return line;
 }
