@@ -4,11 +4,11 @@
 #include <GeographicLib/Geodesic.hpp>
 
 namespace kv::wen::qel::geodesic {
+namespace {
 
-DirectSolution solveDirect(double latitude_deg, double longitude_deg, double azimuth_deg,
-                           double distance_m) {
-  if (const auto shortLine = solveShortDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m))
-    return *shortLine;
+// GeographicLib's direct solution, its longitude unrolled as the short-line one's is.
+DirectSolution generalDirect(double latitude_deg, double longitude_deg, double azimuth_deg,
+                             double distance_m) {
   using GeographicLib::Geodesic;
   DirectSolution solution;
   double unused = 0.0;
@@ -20,19 +20,23 @@ DirectSolution solveDirect(double latitude_deg, double longitude_deg, double azi
   return solution;
 }
 
+}  // namespace
+
+DirectSolution solveDirect(double latitude_deg, double longitude_deg, double azimuth_deg,
+                           double distance_m) {
+  if (const auto shortLine = solveShortDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m))
+    return *shortLine;
+  return generalDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m);
+}
+
 Position solveDirectPosition(double latitude_deg, double longitude_deg, double azimuth_deg,
                              double distance_m) {
   if (const auto shortLine =
           solveShortDirectPosition(latitude_deg, longitude_deg, azimuth_deg, distance_m))
     return *shortLine;
-  using GeographicLib::Geodesic;
-  Position position;
-  double unused = 0.0;
-  Geodesic::WGS84().GenDirect(latitude_deg, longitude_deg, azimuth_deg, false, distance_m,
-                              Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::LONG_UNROLL,
-                              position.latitude_deg, position.longitude_deg, unused, unused, unused,
-                              unused, unused, unused);
-  return position;
+  const DirectSolution general =
+      generalDirect(latitude_deg, longitude_deg, azimuth_deg, distance_m);
+  return {general.latitude_deg, general.longitude_deg};
 }
 
 InverseSolution solveInverse(double latitude1_deg, double longitude1_deg, double latitude2_deg,
