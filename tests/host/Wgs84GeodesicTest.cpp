@@ -41,13 +41,11 @@ geodesic::InverseSolution referenceInverse(double latitude1_deg, double longitud
   return solution;
 }
 
-// Straight-line distance between two points of the ellipsoid, in metres.
 // Distance between two points of the ellipsoid, in metres.
 double separation_m(double latitude1_deg, double longitude1_deg, double latitude2_deg,
                     double longitude2_deg) {
   double distance_m = 0.0;
-  Geodesic::WGS84().Inverse(latitude1_deg, longitude1_deg, latitude2_deg, longitude2_deg,
-                            distance_m);
+  wgs84().Inverse(latitude1_deg, longitude1_deg, latitude2_deg, longitude2_deg, distance_m);
   return distance_m;
 }
 
@@ -224,50 +222,51 @@ TEST(Wgs84GeodesicTest, MeridiansAndTheEquatorKeepExactAzimuths) {
   }
 }
 
-struct SwitchRow {
+struct DirectSwitchRow {
   const char* name;
-  double latitude1_deg, longitude1_deg;
-  double latitude2OrAzimuth_deg, longitude2OrDistance;
+  double latitude_deg, longitude_deg, azimuth_deg, distance_m;
   bool shortLine;
 };
 
-void expectSwitch(const SwitchRow& row, bool direct) {
-  if (direct) {
-    const auto shortLine =
-        geodesic::solveShortDirect(row.latitude1_deg, row.longitude1_deg,
-                                   row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
-    EXPECT_EQ(shortLine.has_value(), row.shortLine) << row.name;
-    if (row.shortLine) return;
-    // Elsewhere the answer is GeographicLib's, to the bit.
-    const geodesic::DirectSolution ours =
-        geodesic::solveDirect(row.latitude1_deg, row.longitude1_deg, row.latitude2OrAzimuth_deg,
-                              row.longitude2OrDistance);
-    const geodesic::DirectSolution reference =
-        referenceDirect(row.latitude1_deg, row.longitude1_deg, row.latitude2OrAzimuth_deg,
-                        row.longitude2OrDistance);
-    EXPECT_TRUE(sameOrBothNaN(ours.latitude_deg, reference.latitude_deg)) << row.name;
-    EXPECT_TRUE(sameOrBothNaN(ours.longitude_deg, reference.longitude_deg)) << row.name;
-    const geodesic::Position position =
-        geodesic::solveDirectPosition(row.latitude1_deg, row.longitude1_deg,
-                                      row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
-    EXPECT_TRUE(sameOrBothNaN(position.latitude_deg, reference.latitude_deg)) << row.name;
-    EXPECT_TRUE(sameOrBothNaN(position.longitude_deg, reference.longitude_deg)) << row.name;
-    return;
-  }
-  const auto shortLine = geodesic::solveShortInverse(
-      row.latitude1_deg, row.longitude1_deg, row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
+void expectDirectSwitch(const DirectSwitchRow& row) {
+  const auto shortLine = geodesic::solveShortDirect(row.latitude_deg, row.longitude_deg,
+                                                    row.azimuth_deg, row.distance_m);
+  EXPECT_EQ(shortLine.has_value(), row.shortLine) << row.name;
+  if (row.shortLine) return;
+  // Elsewhere the answer is GeographicLib's, to the bit.
+  const geodesic::DirectSolution ours =
+      geodesic::solveDirect(row.latitude_deg, row.longitude_deg, row.azimuth_deg, row.distance_m);
+  const geodesic::DirectSolution reference =
+      referenceDirect(row.latitude_deg, row.longitude_deg, row.azimuth_deg, row.distance_m);
+  EXPECT_TRUE(sameOrBothNaN(ours.latitude_deg, reference.latitude_deg)) << row.name;
+  EXPECT_TRUE(sameOrBothNaN(ours.longitude_deg, reference.longitude_deg)) << row.name;
+  const geodesic::Position position = geodesic::solveDirectPosition(
+      row.latitude_deg, row.longitude_deg, row.azimuth_deg, row.distance_m);
+  EXPECT_TRUE(sameOrBothNaN(position.latitude_deg, reference.latitude_deg)) << row.name;
+  EXPECT_TRUE(sameOrBothNaN(position.longitude_deg, reference.longitude_deg)) << row.name;
+}
+
+struct InverseSwitchRow {
+  const char* name;
+  double latitude1_deg, longitude1_deg, latitude2_deg, longitude2_deg;
+  bool shortLine;
+};
+
+void expectInverseSwitch(const InverseSwitchRow& row) {
+  const auto shortLine = geodesic::solveShortInverse(row.latitude1_deg, row.longitude1_deg,
+                                                     row.latitude2_deg, row.longitude2_deg);
   EXPECT_EQ(shortLine.has_value(), row.shortLine) << row.name;
   if (row.shortLine) return;
   const geodesic::InverseSolution ours = geodesic::solveInverse(
-      row.latitude1_deg, row.longitude1_deg, row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
+      row.latitude1_deg, row.longitude1_deg, row.latitude2_deg, row.longitude2_deg);
   const geodesic::InverseSolution reference = referenceInverse(
-      row.latitude1_deg, row.longitude1_deg, row.latitude2OrAzimuth_deg, row.longitude2OrDistance);
+      row.latitude1_deg, row.longitude1_deg, row.latitude2_deg, row.longitude2_deg);
   EXPECT_TRUE(sameOrBothNaN(ours.distance_m, reference.distance_m)) << row.name;
   EXPECT_TRUE(sameOrBothNaN(ours.departure_deg, reference.departure_deg)) << row.name;
 }
 
 TEST(Wgs84GeodesicTest, DirectSwitchesToGeographicLibBeyondTheShortLineRule) {
-  const SwitchRow rows[] = {
+  const DirectSwitchRow rows[] = {
       {"100 km, the reach itself", 45.0, 7.0, 30.0, 100000.0, true},
       {"100 km backwards", -45.0, 7.0, 30.0, -100000.0, true},
       {"just beyond the reach", 45.0, 7.0, 30.0, 100000.001, false},
@@ -283,11 +282,11 @@ TEST(Wgs84GeodesicTest, DirectSwitchesToGeographicLibBeyondTheShortLineRule) {
       {"unknown length", 10.0, 20.0, 30.0, kNaN, false},
       {"latitude beyond the pole", 91.0, 20.0, 30.0, 10.0, false},
   };
-  for (const SwitchRow& row : rows) expectSwitch(row, true);
+  for (const DirectSwitchRow& row : rows) expectDirectSwitch(row);
 }
 
 TEST(Wgs84GeodesicTest, InverseSwitchesToGeographicLibBeyondTheShortLineRule) {
-  const SwitchRow rows[] = {
+  const InverseSwitchRow rows[] = {
       {"across the antimeridian", 10.0, 179.9, 10.1, -179.9, true},
       {"chord just under the reach", 0.0, 0.0, 0.0, 0.8983, true},
       {"chord beyond the reach", 0.0, 0.0, 0.0, 0.9, false},
@@ -298,7 +297,7 @@ TEST(Wgs84GeodesicTest, InverseSwitchesToGeographicLibBeyondTheShortLineRule) {
       {"unknown longitude", 10.0, kNaN, 10.0, 10.0, false},
       {"latitude beyond the pole", 10.0, 0.0, 95.0, 0.0, false},
   };
-  for (const SwitchRow& row : rows) expectSwitch(row, false);
+  for (const InverseSwitchRow& row : rows) expectInverseSwitch(row);
 }
 
 TEST(Wgs84GeodesicTest, NotANumberInGivesNotANumberOut) {
