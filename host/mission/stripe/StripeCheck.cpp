@@ -13,9 +13,6 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-Ecef minus(const Ecef& a, const Ecef& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(const Ecef& a, const Ecef& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // Earth-centred position from the sines and cosines of a latitude and a longitude.
 Ecef ecefFromSines(double sinLat, double cosLat, double sinLon, double cosLon) {
   const double a = GeographicLib::Constants::WGS84_a();

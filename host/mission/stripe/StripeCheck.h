@@ -16,6 +16,7 @@
 
 #include "StripeCorners.h"
 #include "StripeLine.h"
+#include "StripeVector.h"
 
 #include <vector>
 
@@ -29,9 +30,7 @@ constexpr double kQuickMargin_m = 0.002;
 double stripeTolerance_m(double offset_m);
 
 // Earth-centred, Earth-fixed coordinates of a point on the WGS84 ellipsoid, in metres.
-struct Ecef {
-  double x = 0.0, y = 0.0, z = 0.0;
-};
+using Ecef = Vec3;
 Ecef ecefOf(const LatLon& point);
 
 // What the check measures in, made once per line: at every distinct vertex its Earth-centred

@@ -1,5 +1,7 @@
 #include "StripeGeodesy.h"
 
+#include "StripeVector.h"
+
 #include <kv/wen/qel/DegreeTrig.h>
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Math.hpp>
@@ -18,20 +20,13 @@ constexpr int kMeetingIterations = 30;
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-struct Vec {
-  double x, y, z;
-};
-Vec crossed(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dotted(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec along(const Vec& a, double s, const Vec& b, double t) {
+Vec3 along(const Vec3& a, double s, const Vec3& b, double t) {
   return {s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z};
 }
 
 // Signed angle from `from` to `to` turning about `axis` (a unit vector normal to both).
-double angleAbout(const Vec& from, const Vec& to, const Vec& axis) {
-  return std::atan2(dotted(crossed(from, to), axis), dotted(from, to));
+double angleAbout(const Vec3& from, const Vec3& to, const Vec3& axis) {
+  return std::atan2(dot(cross(from, to), axis), dot(from, to));
 }
 
 }  // namespace
@@ -97,22 +92,22 @@ std::optional<Meeting> meetNear(const GeodesicRay& a, const GeodesicRay& b, doub
   // (towards y); z is then to the left of that geodesic at both origins. A direction turned
   // clockwise by t from the forward tangent f is cos(t) f - sin(t) z.
   const double gap = gap_m / radius_m;
-  const Vec originA{1.0, 0.0, 0.0};
-  const Vec originB{std::cos(gap), std::sin(gap), 0.0};
-  const Vec left{0.0, 0.0, 1.0};
-  const Vec forwardA{0.0, 1.0, 0.0};
-  const Vec forwardB{-std::sin(gap), std::cos(gap), 0.0};
+  const Vec3 originA{1.0, 0.0, 0.0};
+  const Vec3 originB{std::cos(gap), std::sin(gap), 0.0};
+  const Vec3 left{0.0, 0.0, 1.0};
+  const Vec3 forwardA{0.0, 1.0, 0.0};
+  const Vec3 forwardB{-std::sin(gap), std::cos(gap), 0.0};
   double sinA = 0.0, cosA = 0.0, sinB = 0.0, cosB = 0.0;
   qel::sinCosDegrees(a.azimuth_deg - towardB_deg, sinA, cosA);
   qel::sinCosDegrees(b.azimuth_deg - atB_deg, sinB, cosB);
-  const Vec normalA = crossed(originA, along(forwardA, cosA, left, -sinA));
-  const Vec normalB = crossed(originB, along(forwardB, cosB, left, -sinB));
-  Vec crossing = crossed(normalA, normalB);
-  const double size = std::sqrt(dotted(crossing, crossing));
+  const Vec3 normalA = cross(originA, along(forwardA, cosA, left, -sinA));
+  const Vec3 normalB = cross(originB, along(forwardB, cosB, left, -sinB));
+  Vec3 crossing = cross(normalA, normalB);
+  const double size = std::sqrt(dot(crossing, crossing));
   if (size < 1e-12) return std::nullopt;
-  crossing = along(crossing, 1.0 / size, crossing, 0.0);
-  if (dotted(crossing, along(originA, 1.0, originB, 1.0)) < 0.0) {
-    crossing = along(crossing, -1.0, crossing, 0.0);
+  crossing = scaled(crossing, 1.0 / size);
+  if (dot(crossing, plus(originA, originB)) < 0.0) {
+    crossing = scaled(crossing, -1.0);
   }
   const Meeting meeting{radius_m * angleAbout(originA, crossing, normalA),
                         radius_m * angleAbout(originB, crossing, normalB)};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "StripeGeodesy.h"
+#include "StripeVector.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,12 +14,6 @@ namespace kv::wen::msn::stripe {
 
 // Mean Earth radius: turns angles between unit vectors into metres for tolerances and cells.
 constexpr double kMeanRadius_m = 6371008.8;
-
-struct Vec3 {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-};
 
 Vec3 unitVector(const LatLon& position);
 
