@@ -151,7 +151,8 @@ TEST(StripeCheck, AClippedPointOffTheBisectorIsRefused) {
   const StripeLine line({start, vertex, end});
   const LegFrames frames(line);
   for (const double offset_m : {300.0, 1500.0}) {  // the outer side of the right turn
-    const Corner clipped = CornerMaker(line, offset_m).at(0);
+    Corner clipped = CornerMaker(line, offset_m).unplacedAt(0);
+    CornerMaker::place(clipped);
     ASSERT_TRUE(clipped.clipped) << offset_m;
     EXPECT_NO_THROW(checkStripe(line, frames, {clipped}, offset_m)) << offset_m;
     double apart_m = 0.0, azimuth_deg = 0.0, arrival_deg = 0.0;

@@ -112,12 +112,6 @@ Corner CornerMaker::endingAt(const Corner& corner) {
   return end;
 }
 
-Corner CornerMaker::at(int legIn) const {
-  Corner corner = unplacedAt(legIn);
-  place(corner);
-  return corner;
-}
-
 Corner CornerMaker::unplacedAt(int legIn) const {
   const Leg& in = line_.leg(legIn);
   const Leg& out = line_.leg(legIn + 1);

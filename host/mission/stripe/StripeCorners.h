@@ -63,8 +63,7 @@ class CornerMaker {
 
   Corner start() const;                // square off leg 0 at its first vertex
   Corner end() const;                  // square off the last leg at its last vertex
-  Corner at(int legIn) const;          // where legIn meets legIn + 1
-  Corner unplacedAt(int legIn) const;  // the same, its point left for place()
+  Corner unplacedAt(int legIn) const;  // where legIn meets legIn + 1, its point left for place()
   // Solves the point of a corner that waits for it; other corners are left as they are.
   static void place(Corner& corner);
   Corner startOn(int leg) const;  // the stripe starting square on `leg` at its first vertex
