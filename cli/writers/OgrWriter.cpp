@@ -254,12 +254,12 @@ void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSes
     feature.SetGeometry(&position);
     addFeature(points, feature, session);
   }
-  OGRLayer& tracks = createLayer(dataset, "tracks", wkbMultiLineString, session);
+  OGRLineString line = targetLineOf(route);
+  OGRLayer& tracks = createLayer(dataset, "tracks",
+                                 line.Is3D() ? wkbMultiLineString25D : wkbMultiLineString, session);
   OGRFeature track(tracks.GetLayerDefn());
   track.SetField("name", "target");
   OGRMultiLineString target;
-  OGRLineString line = targetLineOf(route);
-  line.flattenTo2D();
   target.addGeometry(&line);
   track.SetGeometry(&target);
   addFeature(tracks, track, session);

@@ -5,7 +5,8 @@
 //    "swath" and "stripe"), each layer's features written in one transaction.
 //  - GPX: one route (<rte>, an <rtept> per waypoint, layer "route_points") whose points carry
 //    name "WP<seq>", <ele> (the height when the route has one), <type> the kind and the other
-//    attributes as extensions; the target line follows as a track named "target".
+//    attributes as extensions; the target line follows as a track named "target", with the
+//    line's heights as <ele> when every vertex has one.
 #pragma once
 
 #include "AtomicFile.h"

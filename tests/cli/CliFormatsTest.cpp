@@ -207,6 +207,26 @@ TEST_F(ExamplePlanned, SmallDroneOverARoadFliesAboveTheRoadsHeights) {
   const double roadHeight_m = 18.0;  // the road's first vertex
   EXPECT_NEAR(first["params"][6].get<double>(), roadHeight_m + 60.0, 10.0);
   EXPECT_EQ(countSvgClass(readText(folder_ / "route.svg"), "stripe"), 3);
+
+  // The GPX target track keeps the road's heights, as the GeoJSON target line does.
+  const json& target = route["features"].back()["geometry"]["coordinates"];
+  const ToolResult track = runTool(
+      RIBBON_OGRINFO,
+      {"-ro", "-q", "--config", "GPX_ELE_AS_25D", "YES", "-geom=ISO_WKT", "route.gpx", "tracks"},
+      folder_.path());
+  ASSERT_EQ(track.status, 0) << track.err;
+  const std::size_t wkt = track.out.find("MULTILINESTRING Z ((");
+  ASSERT_NE(wkt, std::string::npos) << "a track without heights:\n" << track.out;
+  std::istringstream vertices(track.out.substr(wkt + 20));
+  std::size_t vertex = 0;
+  double longitude = 0.0, latitude = 0.0, height = 0.0;
+  char separator = ',';
+  while (separator == ',' && vertices >> longitude >> latitude >> height >> separator) {
+    ASSERT_LT(vertex, target.size());
+    EXPECT_NEAR(height, target[vertex][2].get<double>(), 1e-6) << "vertex " << vertex;
+    ++vertex;
+  }
+  EXPECT_EQ(vertex, target.size());
 }
 
 TEST(RibbonPlanOutputs, GeoJsonOnStdoutIsTheSameRouteAsInTheFile) {
