@@ -1,5 +1,6 @@
 #include "GeoJsonWriter.h"
 
+#include "Antimeridian.h"
 #include "JsonWriter.h"
 
 #include <algorithm>
@@ -55,33 +56,54 @@ void waypointFeature(JsonWriter& json, const RouteWaypoint& point, std::size_t s
           [&] { position(json, point.longitude_deg, point.latitude_deg, point.height_m); });
 }
 
-// A LineString feature with "role" `role` (and the route's frame for the route); `write` puts
-// its positions.
-template <typename Positions>
+void positions(JsonWriter& json, const std::vector<GeoPosition>& points) {
+  json.beginArray();
+  for (const GeoPosition& p : points) position(json, p.longitude_deg, p.latitude_deg, p.height_m);
+  json.endArray();
+}
+
+// A line feature with "role" `role` (and the route's frame for the route): a LineString, or a
+// MultiLineString of its pieces when it crosses the antimeridian.
 void lineFeature(JsonWriter& json, const char* role, const char* altitudeFrame,
-                 const Positions& write) {
+                 const std::vector<GeoPosition>& line) {
   const auto properties = [&] {
     json.member("role", role);
     if (altitudeFrame != nullptr) json.member("altitudeFrame", altitudeFrame);
   };
-  feature(json, properties, "LineString", [&] {
+  const std::vector<std::vector<GeoPosition>> pieces = cutLineAtAntimeridian(line);
+  if (pieces.size() == 1) {
+    feature(json, properties, "LineString", [&] { positions(json, pieces.front()); });
+    return;
+  }
+  feature(json, properties, "MultiLineString", [&] {
     json.beginArray();
-    write();
+    for (const std::vector<GeoPosition>& piece : pieces) positions(json, piece);
     json.endArray();
   });
 }
 
-// A swath's outline as a Polygon feature: its ring counter-clockwise and closed.
+// A swath's outline as a Polygon feature, its ring counter-clockwise and closed; a MultiPolygon
+// of its pieces when it crosses the antimeridian.
 void swathFeature(JsonWriter& json, const Swath& swath) {
   const auto properties = [&] {
     json.member("role", "swath");
     json.member("stripe", swath.stripe);
   };
-  feature(json, properties, "Polygon", [&] {
+  std::vector<GeoPosition> ring;
+  for (const Coordinate& corner : swathRing(swath)) ring.push_back({corner.x, corner.y, noValue});
+  const std::vector<std::vector<GeoPosition>> pieces = cutRingAtAntimeridian(ring);
+  const auto polygon = [&](const std::vector<GeoPosition>& piece) {
     json.beginArray();
-    json.beginArray();
-    for (const Coordinate& corner : swathRing(swath)) position(json, corner.x, corner.y, noValue);
+    positions(json, piece);
     json.endArray();
+  };
+  if (pieces.size() == 1) {
+    feature(json, properties, "Polygon", [&] { polygon(pieces.front()); });
+    return;
+  }
+  feature(json, properties, "MultiPolygon", [&] {
+    json.beginArray();
+    for (const std::vector<GeoPosition>& piece : pieces) polygon(piece);
     json.endArray();
   });
 }
@@ -99,18 +121,18 @@ void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
   }
   for (const Swath& swath : route.swaths) swathFeature(json, swath);
   const bool routeHeights = routeHasHeights(route);
-  lineFeature(json, "route", frameName(route.frame), [&] {
-    for (const RouteWaypoint& point : route.waypoints) {
-      position(json, point.longitude_deg, point.latitude_deg,
-               routeHeights ? point.height_m : noValue);
-    }
-  });
+  std::vector<GeoPosition> routeLine;
+  for (const RouteWaypoint& point : route.waypoints) {
+    routeLine.push_back(
+        {point.longitude_deg, point.latitude_deg, routeHeights ? point.height_m : noValue});
+  }
+  lineFeature(json, "route", frameName(route.frame), routeLine);
   const bool targetHeights = targetHasHeights(route);
-  lineFeature(json, "target", nullptr, [&] {
-    for (const Coordinate& vertex : route.targetLine) {
-      position(json, vertex.x, vertex.y, targetHeights ? vertex.z : noValue);
-    }
-  });
+  std::vector<GeoPosition> targetLine;
+  for (const Coordinate& vertex : route.targetLine) {
+    targetLine.push_back({vertex.x, vertex.y, targetHeights ? vertex.z : noValue});
+  }
+  lineFeature(json, "target", nullptr, targetLine);
   json.endArray();
   json.endObject();
 }

@@ -8,7 +8,9 @@
 // Then, when the payload's beam is known, a Polygon per stripe leg with "role" "swath" and
 // "stripe": the ground that leg images (Swaths.h). Last, one LineString with "role" "route"
 // (and "altitudeFrame") through all waypoints, and one with "role" "target": the target line as
-// planned. Numbers are written at full precision.
+// planned. A line or swath that crosses the antimeridian is cut there (RFC 7946 section 3.1.9:
+// Antimeridian.h) and written as a MultiLineString or MultiPolygon of its pieces, rings still
+// counter-clockwise. Numbers are written at full precision.
 // The document is streamed: its memory does not grow with the route.
 #pragma once
 

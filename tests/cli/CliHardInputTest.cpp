@@ -3,7 +3,9 @@
 // +-180 degrees of longitude.
 #include "CliTestSupport.h"
 
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +129,50 @@ TEST(RibbonPlanLongitudes, EveryWrittenLongitudeLiesWithinPlusMinus180) {
       EXPECT_TRUE(std::isfinite(longitude) && std::abs(longitude) <= 180.0)
           << row.name << ": longitude " << longitude;
     }
+  }
+}
+
+// Each single geometry of `geometry`: itself, or the members of a collection.
+std::vector<const OGRGeometry*> partsOf(const OGRGeometry& geometry) {
+  const auto* collection = dynamic_cast<const OGRGeometryCollection*>(&geometry);
+  if (collection == nullptr) return {&geometry};
+  std::vector<const OGRGeometry*> parts;
+  for (const OGRGeometry* part : *collection) parts.push_back(part);
+  return parts;
+}
+
+TEST(RibbonPlanLongitudes, GeoJsonLinesAndSwathsAreCutAtTheAntimeridian) {
+  GDALAllRegister();
+  for (const EdgeLine& row : edgeLines()) {
+    if (std::string(row.name).find("antimeridian") == std::string::npos) continue;
+    ScratchFolder folder;
+    writeText(folder / "line.geojson", lineCollection(row.coordinates));
+    const ToolResult run = runRibbonPlan(
+        {"line.geojson", "-s", example("radar-aircraft.json").string(), "-o", "route.geojson"},
+        folder.path());
+    ASSERT_EQ(run.status, 0) << row.name << "\n" << run.err;
+    const GDALDatasetUniquePtr dataset(
+        GDALDataset::Open((folder / "route.geojson").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_NE(dataset, nullptr) << row.name;
+    int polygons = 0;
+    for (const auto& feature : *dataset->GetLayer(0)) {
+      const OGRGeometry* geometry = feature->GetGeometryRef();
+      ASSERT_NE(geometry, nullptr) << row.name;
+      for (const OGRGeometry* part : partsOf(*geometry)) {
+        OGREnvelope extent;
+        part->getEnvelope(&extent);
+        EXPECT_GE(extent.MinX, -180.0) << row.name;
+        EXPECT_LE(extent.MaxX, 180.0) << row.name;
+        // The route spans some 20 km: a piece as wide as the world wraps the wrong way.
+        EXPECT_LT(extent.MaxX - extent.MinX, 2.0) << row.name << ": " << part->getGeometryName();
+        if (const auto* polygon = dynamic_cast<const OGRPolygon*>(part)) {
+          ++polygons;
+          EXPECT_FALSE(polygon->getExteriorRing()->isClockwise())
+              << row.name << ": a swath against the right-hand rule";
+        }
+      }
+    }
+    EXPECT_GT(polygons, 0) << row.name << ": the radar's swaths";
   }
 }
 
