@@ -20,7 +20,8 @@ constexpr double margin_px = 50.0;
 
 std::string px(double value) { return fixedText(value, 1); }
 
-// `text` broken at blanks into lines of at most `width` characters (longer words stay whole).
+// `text` broken at blanks into lines of at most `width` characters; a longer word (a long file
+// name) is broken after every `width` characters of it, so that no line runs off the picture.
 std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
   std::istringstream words(text);
@@ -28,8 +29,10 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
   while (words >> word) {
     if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
       lines.back() += " " + word;
-    } else {
-      lines.push_back(word);
+      continue;
+    }
+    for (std::size_t from = 0; from < word.size(); from += width) {
+      lines.push_back(word.substr(from, width));
     }
   }
   return lines;
@@ -38,15 +41,22 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 // What the picture draws besides the lines, so that the legend lists only those symbols.
 struct DrawnSymbols {
   bool transitions = false;
+  bool feeder = false;
   bool cornerPoints = false;
   bool loopPoints = false;
   bool aimLines = false;
   bool home = false;
 };
 
-// Segments whose ends lie on one stripe belong to it; every other segment is a transition.
+// The segments from point i to i + 1 from home to the route's first own point.
+bool isFeeder(const std::vector<RouteWaypoint>& points, std::size_t i) {
+  return points[i].kind == WaypointKind::feeder;
+}
+
+// Segments whose ends lie on one stripe belong to it; every other segment, but for the feeder
+// leg's, is a transition between stripes.
 bool isTransition(const std::vector<RouteWaypoint>& points, std::size_t i) {
-  return points[i].stripe < 0 || points[i].stripe != points[i + 1].stripe;
+  return !isFeeder(points, i) && (points[i].stripe < 0 || points[i].stripe != points[i + 1].stripe);
 }
 
 // From geographic positions to picture coordinates.
@@ -122,9 +132,11 @@ const char* style() {
   .background { fill: #f7f5f0; }
   .panel { fill: #ffffff; stroke: #c8c4ba; }
   .swath { stroke: none; fill-opacity: 0.16; }
+  .swath-key { stroke: none; fill-opacity: 0.35; }
   .target { fill: none; stroke: #e08a1e; stroke-width: 5; stroke-opacity: 0.55; stroke-linejoin: round; }
   .stripe polyline { fill: none; stroke-width: 1.8; stroke-linejoin: round; }
   .transition { fill: none; stroke: #555555; stroke-width: 1.4; stroke-dasharray: 5 3; }
+  .feeder { fill: none; stroke: #1a9850; stroke-width: 1.6; stroke-dasharray: 2 3; }
   .aim { stroke: #7a7a7a; stroke-width: 0.5; stroke-opacity: 0.2; }
   .action { stroke: none; }
   .preturn { fill: #ffffff; stroke: #c0392b; stroke-width: 1.2; }
@@ -177,8 +189,8 @@ void drawRoute(std::ostringstream& svg, const PlannedRoute& route, const Canvas&
   const std::vector<RouteWaypoint>& points = route.waypoints;
   svg << "<g class=\"transitions\">\n";
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (!isTransition(points, i)) continue;
-    svg << "<polyline class=\"transition\" points=\""
+    if (!isTransition(points, i) && !isFeeder(points, i)) continue;
+    svg << "<polyline class=\"" << (isFeeder(points, i) ? "feeder" : "transition") << "\" points=\""
         << canvas.pair(points[i].longitude_deg, points[i].latitude_deg) << ' '
         << canvas.pair(points[i + 1].longitude_deg, points[i + 1].latitude_deg) << "\"/>\n";
   }
@@ -213,6 +225,7 @@ DrawnSymbols drawnSymbols(const PlannedRoute& route, const Canvas& canvas) {
   const std::vector<RouteWaypoint>& points = route.waypoints;
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i + 1 < points.size() && isTransition(points, i)) drawn.transitions = true;
+    if (i + 1 < points.size() && isFeeder(points, i)) drawn.feeder = true;
     if (points[i].kind == WaypointKind::preturn) {
       drawn.loopPoints = true;
     } else if (points[i].stripe < 0 && points[i].kind != WaypointKind::feeder) {
@@ -224,6 +237,87 @@ DrawnSymbols drawnSymbols(const PlannedRoute& route, const Canvas& canvas) {
   const PlanePoint home = canvas.at(route.home.x, route.home.y);
   drawn.home = std::hypot(home.x - start.x, home.y - start.y) > 4.0;
   return drawn;
+}
+
+// A box of the picture: x to the right, y down, in pixels.
+struct Box {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+};
+
+// Whether the segment from `a` to `b` meets `box` (Liang-Barsky clipping).
+bool meets(const PlanePoint& a, const PlanePoint& b, const Box& box) {
+  double from = 0.0;
+  double to = 1.0;
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const auto clip = [&](double denominator, double numerator) {
+    if (denominator == 0.0) return numerator >= 0.0;
+    const double t = numerator / denominator;
+    if (denominator < 0.0) {
+      if (t > to) return false;
+      from = std::max(from, t);
+    } else {
+      if (t < from) return false;
+      to = std::min(to, t);
+    }
+    return true;
+  };
+  return clip(-dx, a.x - box.left) && clip(dx, box.right - a.x) && clip(-dy, a.y - box.top) &&
+         clip(dy, box.bottom - a.y) && from <= to;
+}
+
+// Where a label of `characters` characters beside the mark at `mark` (of radius `radius_px`)
+// crosses the fewest lines of the route and the target line, inside the map: the position of
+// its text (left end of the baseline). The first of the tried places wins a tie.
+PlanePoint labelPosition(const PlannedRoute& route, const Canvas& canvas, const PlanePoint& mark,
+                         double radius_px, std::size_t characters) {
+  constexpr double charWidth_px = 7.5;  // of the 13 px sans-serif text, generously
+  constexpr double ascent_px = 11.0;
+  constexpr double descent_px = 3.0;
+  const double width_px = charWidth_px * static_cast<double>(characters);
+  const double gap_px = radius_px + 3.0;
+  const std::vector<PlanePoint> places = {
+      {mark.x + gap_px, mark.y - gap_px},
+      {mark.x + gap_px, mark.y + gap_px + ascent_px},
+      {mark.x - gap_px - width_px, mark.y - gap_px},
+      {mark.x - gap_px - width_px, mark.y + gap_px + ascent_px},
+      {mark.x + gap_px, mark.y + ascent_px / 2.0},
+      {mark.x - gap_px - width_px, mark.y + ascent_px / 2.0},
+      {mark.x - width_px / 2.0, mark.y - gap_px - descent_px},
+      {mark.x - width_px / 2.0, mark.y + gap_px + ascent_px},
+  };
+  std::vector<PlanePoint> route_px;
+  for (const RouteWaypoint& point : route.waypoints) {
+    route_px.push_back(canvas.at(point.longitude_deg, point.latitude_deg));
+  }
+  std::vector<PlanePoint> target_px;
+  for (const Coordinate& vertex : route.targetLine)
+    target_px.push_back(canvas.at(vertex.x, vertex.y));
+  const auto crossings = [&](const Box& box) {
+    int count = 0;
+    for (const std::vector<PlanePoint>* line : {&route_px, &target_px}) {
+      for (std::size_t i = 0; i + 1 < line->size(); ++i) {
+        if (meets((*line)[i], (*line)[i + 1], box)) ++count;
+      }
+    }
+    const bool inside = box.left >= 0.0 && box.top >= 0.0 && box.right <= canvas.mapWidth_px() &&
+                        box.bottom <= canvas.height_px();
+    return inside ? count : count + 1000000;
+  };
+  PlanePoint best = places.front();
+  int fewest = std::numeric_limits<int>::max();
+  for (const PlanePoint& place : places) {
+    const int count =
+        crossings({place.x, place.y - ascent_px, place.x + width_px, place.y + descent_px});
+    if (count < fewest) {
+      fewest = count;
+      best = place;
+    }
+  }
+  return best;
 }
 
 void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas,
@@ -243,12 +337,14 @@ void drawMarkers(std::ostringstream& svg, const PlannedRoute& route, const Canva
   const PlanePoint start = canvas.at(first.longitude_deg, first.latitude_deg);
   const PlanePoint home = canvas.at(route.home.x, route.home.y);
   if (drawn.home) {
+    const PlanePoint label = labelPosition(route, canvas, home, 6.0, 4);
     svg << "<circle class=\"home\" cx=\"" << px(home.x) << "\" cy=\"" << px(home.y)
-        << "\" r=\"6\"/>\n<text x=\"" << px(home.x + 9) << "\" y=\"" << px(home.y + 4)
-        << "\">home</text>\n";
+        << "\" r=\"6\"/>\n<text class=\"home-label\" x=\"" << px(label.x) << "\" y=\""
+        << px(label.y) << "\">home</text>\n";
   }
+  const PlanePoint label = labelPosition(route, canvas, start, 7.0, 5);
   svg << "<circle class=\"start\" cx=\"" << px(start.x) << "\" cy=\"" << px(start.y)
-      << "\" r=\"7\"/>\n<text x=\"" << px(start.x + 10) << "\" y=\"" << px(start.y - 8)
+      << "\" r=\"7\"/>\n<text class=\"start-label\" x=\"" << px(label.x) << "\" y=\"" << px(label.y)
       << "\">start</text>\n";
   svg << "</g>\n";
 }
@@ -291,7 +387,7 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const RouteS
   svg << "<g class=\"legend\">\n<rect class=\"panel\" x=\"" << px(x - 5) << "\" y=\"10\" width=\""
       << px(legendWidth_px - 15) << "\" height=\"" << px(canvas.height_px() - 20)
       << "\" rx=\"6\"/>\n";
-  for (const std::string& line : wrapped(title, 28)) {
+  for (const std::string& line : wrapped(title, 26)) {
     svg << "<text class=\"title\" x=\"" << px(x + 5) << "\" y=\"" << px(y) << "\">"
         << xmlEscaped(line) << "</text>\n";
     y += 20.0;
@@ -307,12 +403,19 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const RouteS
            px(x + 35) + "\" y2=\"" + px(y) + "\"" + stroke + "/>";
   };
   entry(swatch("target", ""), "target line");
-  if (!route.swaths.empty()) {
-    entry("<rect class=\"swath\" style=\"fill-opacity:0.35\" x=\"" + px(x + 5) + "\" y=\"" +
-              px(y - 6) + "\" width=\"30\" height=\"12\" fill=\"" + stripeColour(0) + "\"/>",
-          "swath (ground imaged)");
-  }
   const int shown = std::min(route.stripeCount, 7);
+  if (!route.swaths.empty()) {
+    // One band in the colour of each stripe's swaths, side by side.
+    std::string bands;
+    const int keys = std::max(shown, 1);
+    const double width_px = 30.0 / keys;
+    for (int stripe = 0; stripe < keys; ++stripe) {
+      bands += "<rect class=\"swath-key\" data-stripe=\"" + std::to_string(stripe) + "\" x=\"" +
+               px(x + 5 + stripe * width_px) + "\" y=\"" + px(y - 6) + "\" width=\"" +
+               px(width_px) + "\" height=\"12\" fill=\"" + stripeColour(stripe) + "\"/>";
+    }
+    entry(bands, "swath (ground imaged)");
+  }
   for (int stripe = 0; stripe < shown; ++stripe) {
     entry(swatch("", " stroke=\"" + std::string(stripeColour(stripe)) + "\" stroke-width=\"2\""),
           "stripe " + std::to_string(stripe + 1));
@@ -321,6 +424,7 @@ void drawLegend(std::ostringstream& svg, const PlannedRoute& route, const RouteS
     entry("", "... " + std::to_string(route.stripeCount) + " stripes in all");
   }
   if (drawn.transitions) entry(swatch("transition", ""), "between stripes");
+  if (drawn.feeder) entry(swatch("feeder", ""), "feeder leg from home");
   if (drawn.cornerPoints) {
     entry("<rect class=\"corner\" x=\"" + px(x + 17) + "\" y=\"" + px(y - 3) +
               "\" width=\"6\" height=\"6\"/>",

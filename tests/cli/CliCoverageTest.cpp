@@ -182,8 +182,18 @@ TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
     }
   }
   const std::string svg = readText(folder / "route.svg");
-  EXPECT_EQ(countSvgClass(svg, "swath"), static_cast<int>(legs.size()) + 1) << "and the legend's";
+  EXPECT_EQ(countSvgClass(svg, "swath"), static_cast<int>(legs.size()));
   EXPECT_NE(svg.find(">swath (ground imaged)<"), std::string::npos);
+  // The legend shows the swaths in each stripe's colour, as they are drawn.
+  std::map<std::string, std::string> drawnColours;  // stripe -> fill
+  for (const auto& swath : svgElements(svg, "swath")) {
+    drawnColours[swath.at("data-stripe")] = swath.at("fill");
+  }
+  std::map<std::string, std::string> legendColours;
+  for (const auto& key : svgElements(svg, "swath-key")) {
+    legendColours[key.at("data-stripe")] = key.at("fill");
+  }
+  EXPECT_EQ(legendColours, drawnColours);
   for (const char* file : {"route.kml", "route.gpkg"}) {
     EXPECT_EQ(ogrFeatureCounts(folder / file)["swaths"], static_cast<int>(legs.size())) << file;
   }
