@@ -54,6 +54,8 @@ struct Options {
   bool split = false;
   std::string start = "first";
   bool feeder = false;
+  bool airborne = false;
+  std::string end = "rtl";
   bool dryRun = false;
   std::string summaryJson;                    // a path, "-" for stdout, empty for none
   std::optional<double> minCoverage_percent;  // of the target line's length
@@ -65,6 +67,10 @@ RouteEntry routeEntry(const Options& options) {
   if (options.start == "nearest") entry.start = RouteStart::nearest;
   entry.feeder = options.feeder;
   return entry;
+}
+
+MissionShape missionShape(const Options& options) {
+  return {options.airborne, missionEndNamed(options.end).value_or(MissionEnd::returnToLaunch)};
 }
 
 bool writesMission(const std::vector<OutputTarget>& outputs) {
@@ -156,7 +162,8 @@ void checkCoverage(const PlannedRoute& route, std::optional<double> minimum_perc
 RouteReport reportRoute(const Options& options, const Settings& settings,
                         const std::vector<OutputTarget>& outputs, PlannedRoute& route,
                         std::optional<GIntBig> featureId) {
-  prepareMission(route, settings.maxMissionItems(), options.split, writesMission(outputs));
+  prepareMission(route, missionShape(options), settings.maxMissionItems(), options.split,
+                 writesMission(outputs));
   const std::string title = summaryTitle(options, route);
   const RouteSummary summary = summarize(route);
   checkFlightTime(settings, summary);
@@ -363,6 +370,7 @@ int run(const Options& options) {
     throw InputError(std::string(options.feeder ? "--feeder" : "--start nearest") +
                      ": needs plan.homePosition, the take-off point");
   }
+  checkMissionShape(missionShape(options), settings.vehicleType());
   TargetSelection selection;
   if (options.haveLayer) selection.layer = options.layer;
   if (options.haveFeature) selection.featureId = options.featureId;
@@ -436,6 +444,13 @@ int main(int argc, char** argv) {
                  "Enter the route at its first or last waypoint, or at the end nearest the home "
                  "position (default: first)")
       ->check(CLI::IsMember({"first", "last", "nearest"}));
+  app.add_flag("--airborne", options.airborne,
+               "The mission starts in the air: no take-off item (split parts after the first "
+               "never have one)");
+  app.add_option("--end", options.end,
+                 "How the mission ends: rtl (return to launch), loiter (at the last waypoint), "
+                 "land (at home; multirotors) or none (default: rtl)")
+      ->check(CLI::IsMember({"rtl", "loiter", "land", "none"}));
   app.add_flag("--dry-run", options.dryRun, "Plan and print the summary, but write no output");
   app.add_option("--summary-json", options.summaryJson,
                  "Write the summary as JSON to FILE, or to stdout with - (the printed summary then "

@@ -10,6 +10,8 @@
 //   --start first|last|nearest   (optional lines: the route entry, the feeder, the split)
 //   --feeder
 //   --split
+//   --airborne
+//   --end rtl|loiter|land|none
 //   --target.EXT                 (EXT geojson, gpx or kml)
 //   the target file's content
 #include "CliError.h"
@@ -110,6 +112,7 @@ struct FuzzInput {
   std::vector<std::string> overrides;
   RouteEntry entry;
   bool split = false;
+  MissionShape shape;
   std::string extension;
   std::string target;
 };
@@ -147,6 +150,10 @@ std::optional<FuzzInput> splitInput(std::string_view data) {
       input.entry.feeder = true;
     } else if (line == "--split") {
       input.split = true;
+    } else if (line == "--airborne") {
+      input.shape.airborne = true;
+    } else if (line.rfind("--end ", 0) == 0) {
+      input.shape.end = missionEndNamed(std::string(line.substr(6))).value_or(input.shape.end);
     }
   }
   return input;
@@ -233,7 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRoute(route);
   RouteSummary figures;
   try {
-    prepareMission(route, settings.maxMissionItems(), input->split, true);
+    checkMissionShape(input->shape, route.vehicle.type);
+    prepareMission(route, input->shape, settings.maxMissionItems(), input->split, true);
     figures = summarize(route);
     checkFlightTime(settings, figures);
     static_cast<void>(formatSummary(figures, "fuzzed route"));

@@ -594,6 +594,8 @@ std::string Settings::vehicleModel() const {
 
 double Settings::cruiseSpeed_mps() const { return std::get<double>(*find("vehicle.cruiseSpeed")); }
 
+double Settings::orbitRadius_m() const { return std::get<double>(*find("vehicle.orbitRadius")); }
+
 double Settings::relativeHeight_m() const {
   return std::get<double>(*find("target.relativeHeight"));
 }

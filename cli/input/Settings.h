@@ -68,6 +68,7 @@ class Settings {
   std::string vehicleModel() const;
   double cruiseSpeed_mps() const;
   double relativeHeight_m() const;
+  double orbitRadius_m() const;
   // vehicle.type, else multirotor for models beginning with "DJI" or "PH" (letter case ignored,
   // the vehicles the planner flies without loops or corners), else fixed wing.
   VehicleType vehicleType() const;

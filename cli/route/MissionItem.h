@@ -9,6 +9,11 @@ namespace ribbon::cli {
 
 namespace mavlink {
 constexpr int navWaypoint = 16;
+constexpr int navLoiterUnlimited = 17;
+constexpr int navReturnToLaunch = 20;
+constexpr int navLand = 21;
+constexpr int navTakeoff = 22;
+constexpr int doChangeSpeed = 178;
 constexpr int doSetRoiLocation = 195;
 constexpr int doSetRoiNone = 197;
 constexpr int doSetRoi = 201;
@@ -20,6 +25,8 @@ constexpr int frameMission = 2;
 constexpr int frameGlobalRelativeAlt = 3;
 constexpr int frameGlobalTerrainAlt = 10;
 constexpr int roiModeLocation = 3;
+constexpr int speedTypeAirspeed = 0;
+constexpr int speedTypeGroundSpeed = 1;
 constexpr int firmwarePx4 = 12;
 constexpr int firmwareArduPilot = 3;
 constexpr int vehicleFixedWing = 1;
@@ -46,6 +53,18 @@ struct MissionItem {
   double amslAboveTerrain_m = std::numeric_limits<double>::quiet_NaN();
 
   bool isWaypoint() const { return command == mavlink::navWaypoint; }
+  // Items that only command (speed, region of interest, triggers, return) have no position.
+  bool hasPosition() const { return frame != mavlink::frameMission; }
+};
+
+// How the mission begins and ends: from the ground with a take-off item, or already airborne;
+// after the route: return to launch, loiter at the last point, land at home, or nothing.
+enum class MissionEnd { returnToLaunch, loiter, land, none };
+const char* missionEndName(MissionEnd end);  // "rtl", "loiter", "land", "none"
+
+struct MissionShape {
+  bool airborne = false;
+  MissionEnd end = MissionEnd::returnToLaunch;
 };
 
 }  // namespace ribbon::cli

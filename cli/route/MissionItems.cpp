@@ -1,11 +1,17 @@
 #include "MissionItems.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace ribbon::cli {
 namespace {
+
+// A fixed wing's climb pitch on take-off: a common, moderate climb.
+constexpr double takeoffPitch_deg = 15.0;
 
 // An item at `altitude_m` in `frame`, shown in the altitude mode of that frame.
 void placeAt(MissionItem& item, int frame, double altitude_m) {
@@ -107,6 +113,21 @@ std::vector<std::pair<std::size_t, std::size_t>> stripeActionSpans(const Planned
   return spans;
 }
 
+// The run of route points from `first` that lie within samePlace_m of it (in position and
+// altitude): its end.
+std::size_t samePlaceEnd(const std::vector<RouteWaypoint>& points, std::size_t first) {
+  const RouteWaypoint& anchor = points[first];
+  std::size_t end = first + 1;
+  for (; end < points.size(); ++end) {
+    const RouteWaypoint& point = points[end];
+    double apart_m = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(anchor.latitude_deg, anchor.longitude_deg,
+                                             point.latitude_deg, point.longitude_deg, apart_m);
+    if (std::hypot(apart_m, point.altitude_m - anchor.altitude_m) >= samePlace_m) break;
+  }
+  return end;
+}
+
 }  // namespace
 
 MissionItem releaseOfInterest(const PlannedRoute& route) {
@@ -134,38 +155,128 @@ MissionItem triggerStop(const PlannedRoute& route) {
   return stop;
 }
 
-std::vector<MissionItem> buildMissionItems(const PlannedRoute& route) {
-  std::vector<MissionItem> items;
-  std::vector<bool> startsTrigger(route.waypoints.size(), false);
-  std::vector<bool> stopsTrigger(route.waypoints.size(), false);
+MissionBody missionBody(const PlannedRoute& route) {
+  MissionBody body;
+  const std::vector<RouteWaypoint>& points = route.waypoints;
+  std::vector<bool> startsTrigger(points.size(), false);
+  std::vector<bool> stopsTrigger(points.size(), false);
   if (route.payload.trigger != PayloadTrigger::none) {
     for (const auto& [first, last] : stripeActionSpans(route)) {
-      if (first == route.waypoints.size()) continue;
+      if (first == points.size()) continue;
       startsTrigger[first] = true;
       stopsTrigger[last] = true;
     }
   }
-  bool anyAimed = false;
-  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    const RouteWaypoint& point = route.waypoints[i];
-    items.push_back(waypointItem(point, route));
-    if (point.isAimed()) {
-      items.push_back(regionOfInterest(*point.targetPoint, route));
-      anyAimed = true;
+  for (std::size_t first = 0; first < points.size();) {
+    const std::size_t end = samePlaceEnd(points, first);
+    body.items.push_back(waypointItem(points[first], route));
+    std::size_t merged = end - first - 1;  // waypoints and regions of interest left out
+    const RouteWaypoint* aimed = nullptr;
+    for (std::size_t i = first; i < end; ++i) {
+      if (!points[i].isAimed()) continue;
+      if (aimed != nullptr) ++merged;
+      aimed = &points[i];
     }
-    if (startsTrigger[i]) items.push_back(triggerStart(route));
-    if (stopsTrigger[i]) items.push_back(triggerStop(route));
+    if (aimed != nullptr) body.items.push_back(regionOfInterest(*aimed->targetPoint, route));
+    for (std::size_t i = first; i < end; ++i) {
+      if (startsTrigger[i]) body.items.push_back(triggerStart(route));
+      if (stopsTrigger[i]) body.items.push_back(triggerStop(route));
+    }
+    body.unmergedItems += merged;
+    first = end;
   }
-  if (anyAimed) items.push_back(releaseOfInterest(route));
-  return items;
+  body.unmergedItems += body.items.size();
+  return body;
+}
+MissionItem cruiseSpeed(const PlannedRoute& route) {
+  MissionItem speed;
+  speed.command = mavlink::doChangeSpeed;
+  placeAt(speed, mavlink::frameMission, 0.0);
+  speed.params[0] = route.vehicle.type == VehicleType::fixedWing ? mavlink::speedTypeAirspeed
+                                                                 : mavlink::speedTypeGroundSpeed;
+  speed.params[1] = route.vehicle.cruiseSpeed_mps;
+  speed.params[2] = -1.0;  // throttle unchanged
+  return speed;
+}
+
+std::vector<MissionItem> missionStart(const PlannedRoute& route, bool airborne) {
+  std::vector<MissionItem> start;
+  if (!airborne && !route.waypoints.empty()) {
+    // Over home, up to where the route begins, in the frame it is flown in.
+    MissionItem takeoff = waypointItem(route.waypoints.front(), route);
+    takeoff.command = mavlink::navTakeoff;
+    takeoff.params[0] = route.vehicle.type == VehicleType::fixedWing ? takeoffPitch_deg : 0.0;
+    takeoff.params[4] = route.home.y;
+    takeoff.params[5] = route.home.x;
+    if (takeoff.altitudeMode == qgc::altitudeModeCalculatedAboveTerrain) {
+      // The height above sea level of the route's start, not the height above home's ground.
+      takeoff.altitudeMode = qgc::altitudeModeAbsolute;
+      takeoff.shownAltitude_m = takeoff.params[6];
+      takeoff.amslAboveTerrain_m = noValue;
+    }
+    start.push_back(takeoff);
+  }
+  start.push_back(cruiseSpeed(route));
+  return start;
+}
+
+MissionItem loiterAt(const PlannedRoute& route, const MissionItem& at) {
+  MissionItem loiter = at;
+  loiter.command = mavlink::navLoiterUnlimited;
+  loiter.params[0] = 0.0;
+  loiter.params[1] = 0.0;
+  loiter.params[2] =
+      route.vehicle.type == VehicleType::fixedWing ? route.vehicle.orbitRadius_m : 0.0;
+  loiter.params[3] = noValue;
+  return loiter;
+}
+
+std::vector<MissionItem> missionEnd(const PlannedRoute& route, MissionEnd end,
+                                    const MissionItem& last) {
+  switch (end) {
+    case MissionEnd::returnToLaunch: {
+      MissionItem back;
+      back.command = mavlink::navReturnToLaunch;
+      placeAt(back, mavlink::frameMission, 0.0);
+      return {back};
+    }
+    case MissionEnd::loiter:
+      return {loiterAt(route, last)};
+    case MissionEnd::land: {
+      MissionItem land;
+      land.command = mavlink::navLand;
+      land.params = {0.0, 0.0, 0.0, noValue, route.home.y, route.home.x, 0.0};
+      placeAt(land, mavlink::frameGlobalRelativeAlt, 0.0);  // on home's ground
+      return {land};
+    }
+    case MissionEnd::none:
+      break;
+  }
+  return {};
 }
 
 int planAltitudeMode(const std::vector<MissionItem>& items) {
-  if (items.empty()) return qgc::altitudeModeRelative;
+  std::optional<int> shared;
   for (const MissionItem& item : items) {
-    if (item.altitudeMode != items.front().altitudeMode) return qgc::altitudeModeMixed;
+    if (!item.hasPosition()) continue;
+    if (shared && *shared != item.altitudeMode) return qgc::altitudeModeMixed;
+    shared = item.altitudeMode;
   }
-  return items.front().altitudeMode;
+  return shared.value_or(qgc::altitudeModeRelative);
+}
+
+const char* missionEndName(MissionEnd end) {
+  switch (end) {
+    case MissionEnd::returnToLaunch:
+      return "rtl";
+    case MissionEnd::loiter:
+      return "loiter";
+    case MissionEnd::land:
+      return "land";
+    case MissionEnd::none:
+      return "none";
+  }
+  return "none";
 }
 
 }  // namespace ribbon::cli

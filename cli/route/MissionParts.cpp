@@ -1,8 +1,11 @@
 #include "MissionParts.h"
 
 #include "CliError.h"
-#include "MissionItems.h"
+#include "MessageNumber.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -59,30 +62,87 @@ std::vector<Group> groupsOf(const std::vector<MissionItem>& items) {
   return groups;
 }
 
+double fromHome_m(const PlannedRoute& route, const MissionItem& item) {
+  double distance_m = 0.0;
+  GeographicLib::Geodesic::WGS84().Inverse(route.home.y, route.home.x, item.params[4],
+                                           item.params[5], distance_m);
+  return distance_m;
+}
+
 }  // namespace
 
-void prepareMission(PlannedRoute& route, int maxItems, bool split, bool written) {
-  std::vector<MissionItem> items = buildMissionItems(route);
-  route.mission.heldItems = heldItemCount(items.size(), route.vehicle.firmware);
-  route.mission.maxItems = maxItems;
-  route.mission.parts.clear();
-  if (split) {
-    route.mission.parts = splitMission(route, items, maxItems);
-  } else {
-    route.mission.parts.push_back(std::move(items));
+std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
+                                      const MissionBody& body) {
+  std::vector<MissionItem> items = missionStart(route, shape.airborne);
+  items.insert(items.end(), body.items.begin(), body.items.end());
+  const std::vector<Group> groups = groupsOf(body.items);
+  if (groups.empty()) return items;
+  if (groups.back().after.interest) items.push_back(releaseOfInterest(route));
+  const std::vector<MissionItem> end =
+      missionEnd(route, shape.end, body.items[groups.back().begin]);
+  items.insert(items.end(), end.begin(), end.end());
+  return items;
+}
+
+void checkMissionShape(const MissionShape& shape, VehicleType type) {
+  if (shape.end == MissionEnd::land && type == VehicleType::fixedWing) {
+    throw InputError(
+        "--end land: a fixed wing lands on an approach planned for its runway, which the route "
+        "does not give; end with rtl (the autopilot's own return and landing) or loiter");
+  }
+}
+
+std::optional<MissionEnd> missionEndNamed(const std::string& name) {
+  for (MissionEnd end :
+       {MissionEnd::returnToLaunch, MissionEnd::loiter, MissionEnd::land, MissionEnd::none}) {
+    if (name == missionEndName(end)) return end;
+  }
+  return std::nullopt;
+}
+
+void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems, bool split,
+                    bool written) {
+  const MissionBody body = missionBody(route);
+  PreparedMission& mission = route.mission;
+  mission.shape = shape;
+  mission.parts.clear();
+  mission.parts.push_back(wholeMission(route, shape, body));
+  mission.heldItems = heldItemCount(mission.parts.front().size(), route.vehicle.firmware);
+  mission.unmergedHeldItems =
+      heldItemCount(mission.parts.front().size() + body.unmergedItems - body.items.size(),
+                    route.vehicle.firmware);
+  mission.maxItems = maxItems;
+  if (split && mission.heldItems > maxItems)
+    mission.parts = splitMission(route, shape, body, maxItems);
+  mission.partStartsFromHome_m.clear();
+  for (const std::vector<MissionItem>& part : mission.parts) {
+    const auto first = std::find_if(part.begin(), part.end(),
+                                    [](const MissionItem& item) { return item.hasPosition(); });
+    mission.partStartsFromHome_m.push_back(first != part.end() ? fromHome_m(route, *first) : 0.0);
   }
   if (!written) {
-    // Only the counts are reported: the parts keep no items.
-    for (std::vector<MissionItem>& part : route.mission.parts)
-      std::vector<MissionItem>().swap(part);
+    // Only the figures are reported: the parts keep no items.
+    for (std::vector<MissionItem>& part : mission.parts) std::vector<MissionItem>().swap(part);
+    return;
   }
-  if (written && route.mission.heldItems > maxItems) {
-    std::string warning = "the mission needs " + std::to_string(route.mission.heldItems) +
+  if (mission.heldItems > maxItems) {
+    std::string warning = "the mission needs " + std::to_string(mission.heldItems) +
                           " items, more than the vehicle's limit of " + std::to_string(maxItems) +
                           " (vehicle.maxMissionItems)";
-    warning += split ? ": written in " + std::to_string(route.mission.parts.size()) + " parts"
+    warning += split ? ": written in " + std::to_string(mission.parts.size()) + " parts"
                      : "; --split writes it in parts that fit";
     route.warnings.push_back(warning);
+  }
+  if (route.vehicle.firmware != Firmware::px4) return;
+  for (std::size_t k = 0; k < mission.partStartsFromHome_m.size(); ++k) {
+    const double distance_m = mission.partStartsFromHome_m[k];
+    if (distance_m <= px4FirstWaypointLimit_m) continue;
+    const std::string which = mission.parts.size() > 1
+                                  ? "part " + std::to_string(k + 1) + " of the mission"
+                                  : "the mission";
+    route.warnings.push_back(which + " starts " + messageNumber(distance_m / 1000.0, 3) +
+                             " km from home, beyond the 10 km PX4 accepts between home and a "
+                             "mission's first waypoint (MIS_DIST_1WP)");
   }
 }
 
@@ -91,18 +151,25 @@ int heldItemCount(std::size_t itemCount, Firmware firmware) {
 }
 
 std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
-                                                   const std::vector<MissionItem>& items,
-                                                   int maxItems) {
+                                                   const MissionShape& shape,
+                                                   const MissionBody& body, int maxItems) {
   const Firmware firmware = route.vehicle.firmware;
-  if (heldItemCount(items.size(), firmware) <= maxItems) return {items};
-  const int room = maxItems - heldItemCount(0, firmware);
+  std::vector<MissionItem> whole = wholeMission(route, shape, body);
+  if (heldItemCount(whole.size(), firmware) <= maxItems) return {std::move(whole)};
+  const std::size_t room =
+      static_cast<std::size_t>(std::max(maxItems - heldItemCount(0, firmware), 0));
+  const std::vector<MissionItem>& items = body.items;
   const std::vector<Group> groups = groupsOf(items);
+  const std::size_t endItems = missionEnd(route, shape.end, MissionItem{}).size();
   std::vector<std::vector<MissionItem>> parts;
   std::size_t next = 0;  // the first group not yet flown
   while (next < groups.size()) {
     std::vector<MissionItem> part;
-    if (!parts.empty()) {
+    if (parts.empty()) {
+      part = missionStart(route, shape.airborne);
+    } else {
       const Group& joint = groups[next - 1];  // the last group of the part before
+      part.push_back(cruiseSpeed(route));
       part.push_back(items[joint.begin]);
       if (joint.after.interest) part.push_back(*joint.after.interest);
       if (joint.after.trigger) part.push_back(*joint.after.trigger);
@@ -111,8 +178,9 @@ std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
     std::size_t used = part.size();
     while (next < groups.size()) {
       const Group& group = groups[next];
-      const std::size_t closing = next + 1 < groups.size() ? group.after.size() : 0;
-      if (static_cast<int>(used + (group.end - group.begin) + closing) > room) break;
+      // What ends the part should it end here: releases, then the loiter or the mission's end.
+      const std::size_t closing = group.after.size() + (next + 1 < groups.size() ? 1 : endItems);
+      if (used + (group.end - group.begin) + closing > room) break;
       used += group.end - group.begin;
       ++next;
     }
@@ -125,10 +193,14 @@ std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
       part.insert(part.end(), items.begin() + static_cast<std::ptrdiff_t>(groups[g].begin),
                   items.begin() + static_cast<std::ptrdiff_t>(groups[g].end));
     }
+    const Group& last = groups[next - 1];
+    if (last.after.interest) part.push_back(releaseOfInterest(route));
+    if (last.after.trigger) part.push_back(triggerStop(route));
     if (next < groups.size()) {
-      const InForce& state = groups[next - 1].after;
-      if (state.interest) part.push_back(releaseOfInterest(route));
-      if (state.trigger) part.push_back(triggerStop(route));
+      part.push_back(loiterAt(route, items[last.begin]));
+    } else {
+      const std::vector<MissionItem> end = missionEnd(route, shape.end, items[last.begin]);
+      part.insert(part.end(), end.begin(), end.end());
     }
     parts.push_back(std::move(part));
   }

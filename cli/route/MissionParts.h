@@ -1,29 +1,53 @@
-// MissionParts: a mission cut into parts that each fit a vehicle's mission item limit. Each part
-// after the first starts at the last waypoint of the one before, with the region of interest and
-// the payload trigger in force there restated; a part that ends with either in force ends by
-// releasing it. Flying the parts one after another flies the whole mission.
+// MissionParts: a mission cut into parts that each fit a vehicle's mission item limit. The first
+// part begins as the whole mission does (take-off unless airborne, then the speed); each part
+// after the first is uploaded in the air: it restates the speed, begins at the last waypoint of
+// the one before, with the region of interest and the payload trigger in force there restated.
+// Each part but the last releases what is in force at its end and loiters at its last waypoint
+// until the next is uploaded; the last ends as the whole mission does. Flying the parts one after
+// another flies the whole mission.
 #pragma once
 
 #include "MissionItem.h"
+#include "MissionItems.h"
 #include "PlannedRoute.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ribbon::cli {
 
-// Builds the route's mission into route.mission: its parts (several only when `split` and the
-// mission does not fit `maxItems`), the items it holds and the limit. When it does not fit and
-// `written` (a mission file is written), a warning names the count and the limit. Unless
-// `written`, the parts are left empty: only their number and the counts are kept.
-void prepareMission(PlannedRoute& route, int maxItems, bool split, bool written);
+// PX4 does not start a mission whose first waypoint lies farther from home than this.
+constexpr double px4FirstWaypointLimit_m = 10000.0;
+
+// InputError when the mission cannot end as `shape` asks for the vehicle: a fixed wing lands on
+// an approach planned for its runway, which a mission of the route does not hold.
+void checkMissionShape(const MissionShape& shape, VehicleType type);
+
+// The end named "rtl", "loiter", "land" or "none"; nullopt for another name.
+std::optional<MissionEnd> missionEndNamed(const std::string& name);
+
+// Builds the route's mission, shaped as `shape` asks, into route.mission: its parts (several only
+// when `split` and the mission does not fit `maxItems`), the items it holds with and without
+// merging points of one place, the limit and how far each part starts from home. When `written`
+// (a mission file is written), warnings name a count over the limit and, on PX4, parts that
+// start more than 10 km from home. Unless `written`, the parts are left empty: only their number
+// and the figures are kept.
+void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems, bool split,
+                    bool written);
+
+// The whole mission of `body` (missionBody(route)): start, body, release and end.
+std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
+                                      const MissionBody& body);
 
 // The mission items a vehicle holds for `items`: ArduPilot keeps the home position as item 0.
 int heldItemCount(std::size_t itemCount, Firmware firmware);
 
-// `items` (from buildMissionItems(route)) in parts of at most `maxItems` held items each; one
-// part when they fit. PlanningError when even a part of one waypoint does not fit.
+// The mission of `body` (missionBody(route)) in parts of at most `maxItems` held items each; one
+// part, the whole mission, when it fits. PlanningError when even a part of one waypoint does not
+// fit.
 std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
-                                                   const std::vector<MissionItem>& items,
-                                                   int maxItems);
+                                                   const MissionShape& shape,
+                                                   const MissionBody& body, int maxItems);
 
 }  // namespace ribbon::cli

@@ -171,9 +171,10 @@ int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
   return stripes;
 }
 
-// Homes this far from the route's start are most likely a typing slip, such as longitude and
-// latitude swapped.
-constexpr double farHome_m = 100000.0;
+// Homes farther from the route's start are worth a second look: PX4 does not start a mission
+// whose first waypoint lies more than 10 km from home, and much farther it is most likely a
+// typing slip, such as longitude and latitude swapped.
+constexpr double farHome_m = 10000.0;
 
 void checkHome(PlannedRoute& route, const Settings& settings) {
   if (!settings.homePosition()) return;
@@ -184,8 +185,8 @@ void checkHome(PlannedRoute& route, const Settings& settings) {
   if (distance_m <= farHome_m) return;
   char text[256];
   std::snprintf(text, sizeof text,
-                "plan.homePosition [%.6g, %.6g] is %.0f km from the route's start; it is "
-                "[longitude, latitude]: are the two swapped?",
+                "plan.homePosition [%.6g, %.6g] is %.1f km from the route's start, more than "
+                "the 10 km PX4 accepts; it is [longitude, latitude]: are the two swapped?",
                 route.home.x, route.home.y, distance_m / 1000.0);
   route.warnings.emplace_back(text);
 }
@@ -229,6 +230,7 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
   planned.vehicle.type = settings.vehicleType();
   planned.vehicle.firmware = settings.firmware();
   planned.vehicle.cruiseSpeed_mps = settings.cruiseSpeed_mps();
+  planned.vehicle.orbitRadius_m = settings.orbitRadius_m();
   planned.payload.trigger = settings.trigger();
   planned.payload.triggerDistance_m = settings.triggerDistance_m();
 }

@@ -14,7 +14,7 @@ namespace ribbon::cli {
 // Copies the host's planned route. A relative route (no following ran) flies every point at the
 // target's relativeHeight above the take-off point: heights the line had are not used. Points a
 // follow operation inserted belong to the stripe of the leg they lie on. A home position more
-// than 100 km from the route's start is warned about. The first `feederPoints` points are a
+// than 10 km from the route's start is warned about. The first `feederPoints` points are a
 // feeder leg from home: they fly at the height of the route's own first point. PlanningError when
 // the route is empty, names an unknown altitude frame, or has a point without the height its frame
 // needs.

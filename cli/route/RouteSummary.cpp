@@ -1,5 +1,7 @@
 #include "RouteSummary.h"
 
+#include "MissionItems.h"
+
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
@@ -57,6 +59,9 @@ RouteSummary summarize(const PlannedRoute& route) {
   summary.missionItems = route.mission.heldItems;
   summary.maxMissionItems = route.mission.maxItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
+  summary.unmergedMissionItems = route.mission.unmergedHeldItems;
+  summary.missionShape = route.mission.shape;
+  summary.partStartsFromHome_m = route.mission.partStartsFromHome_m;
   if (!aimDistances_m.empty()) {
     const auto middle =
         aimDistances_m.begin() + static_cast<std::ptrdiff_t>(aimDistances_m.size() / 2);
@@ -70,6 +75,21 @@ RouteSummary summarize(const PlannedRoute& route) {
 }
 
 namespace {
+
+std::string missionShapeText(const MissionShape& shape) {
+  std::string text = shape.airborne ? "starts airborne (no take-off)" : "take-off over home";
+  switch (shape.end) {
+    case MissionEnd::returnToLaunch:
+      return text + ", then return to launch";
+    case MissionEnd::loiter:
+      return text + ", ends loitering at the last waypoint";
+    case MissionEnd::land:
+      return text + ", ends landing at home";
+    case MissionEnd::none:
+      break;
+  }
+  return text + ", no end item";
+}
 
 // "none", or the number of gaps, their length and the first ten.
 std::string gapsText(const LineCoverage& coverage) {
@@ -162,7 +182,19 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
     out << "  mission items:   " << summary.missionItems << " (vehicle limit "
         << summary.maxMissionItems << ")";
     if (summary.missionParts > 1) out << ", in " << summary.missionParts << " parts";
-    out << "\n";
+    if (summary.unmergedMissionItems != summary.missionItems) {
+      out << "; " << summary.unmergedMissionItems << " before points within " << samePlace_m * 100.0
+          << " cm of each other became one waypoint";
+    }
+    out << "\n  mission:         " << missionShapeText(summary.missionShape) << "\n";
+    out << (summary.missionParts > 1 ? "  parts start:     " : "  mission start:   ");
+    for (std::size_t k = 0; k < summary.partStartsFromHome_m.size(); ++k) {
+      out << (k == 0                                         ? ""
+              : k + 1 == summary.partStartsFromHome_m.size() ? " and "
+                                                             : ", ")
+          << formatDistance(summary.partStartsFromHome_m[k]);
+    }
+    out << " from home\n";
   }
   if (summary.coverage) {
     const LineCoverage& coverage = *summary.coverage;

@@ -27,6 +27,10 @@ struct RouteSummary {
   int missionItems = 0;     // items the mission needs on the vehicle; 0 when not prepared
   int maxMissionItems = 0;  // the vehicle's limit
   int missionParts = 0;     // files each mission output is written in
+  // The items with a waypoint (and region of interest) for every route point, however close.
+  int unmergedMissionItems = 0;
+  MissionShape missionShape;                 // take-off or airborne, and the end
+  std::vector<double> partStartsFromHome_m;  // per part, its first positioned item's distance
   TargetSimplification simplification;
   std::optional<LineCoverage> coverage;  // of the target line, when the payload's beam is known
   std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes

@@ -57,6 +57,7 @@ struct MissionVehicle {
   VehicleType type = VehicleType::fixedWing;
   Firmware firmware = Firmware::px4;
   double cruiseSpeed_mps = 0.0;
+  double orbitRadius_m = 0.0;  // a fixed wing's loiter radius
 };
 
 // The payload commands ground-control missions carry.
@@ -69,7 +70,11 @@ struct MissionPayload {
 struct PreparedMission {
   std::vector<std::vector<MissionItem>> parts;  // in flight order; one part unless split
   int heldItems = 0;                            // items the whole mission needs on the vehicle
-  int maxItems = 0;                             // the vehicle's limit
+  int unmergedHeldItems = 0;  // the same with a waypoint for every route point, however close
+  int maxItems = 0;           // the vehicle's limit
+  MissionShape shape;
+  // How far each part's first positioned item lies from home (geodesic), in part order.
+  std::vector<double> partStartsFromHome_m;
 };
 
 // How the target line was generalised before planning (target.simplify); tolerance 0: not.

@@ -39,8 +39,12 @@ std::string routeSummaryJson(const PlannedRoute& route, const RouteSummary& summ
   }
   if (summary.missionItems > 0) {
     object["mission"] = {{"items", summary.missionItems},
+                         {"unmergedItems", summary.unmergedMissionItems},
                          {"maxItems", summary.maxMissionItems},
-                         {"parts", summary.missionParts}};
+                         {"parts", summary.missionParts},
+                         {"takeOff", !summary.missionShape.airborne},
+                         {"end", missionEndName(summary.missionShape.end)},
+                         {"partStartsFromHome_m", summary.partStartsFromHome_m}};
   }
   if (summary.simplification.tolerance_m > 0.0) {
     object["simplification"] = {{"tolerance_m", summary.simplification.tolerance_m},

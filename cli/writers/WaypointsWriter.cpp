@@ -15,7 +15,12 @@ void writeLine(TextSink& out, std::size_t index, bool current, const MissionItem
   out.integer(item.command);
   for (double param : item.params) {
     out.put('\t');
-    out.number(std::isfinite(param) ? param : 0.0);
+    // "NaN" (the autopilot chooses) is the spelling every reader of the format parses.
+    if (std::isnan(param)) {
+      out.put("NaN");
+    } else {
+      out.number(param);
+    }
   }
   out.put(item.autoContinue ? "\t1\n" : "\t0\n");
 }

@@ -2,7 +2,8 @@
 // QGroundControl and Mission Planner). Line 0 is the home position (frame 0, altitude above sea
 // level), then one line per mission item (see MissionItems.h): index, current (0), frame,
 // command, param1..param4, latitude, longitude, altitude, autocontinue (1), tab-separated. A
-// NaN parameter is written as 0.
+// NaN parameter (a yaw the autopilot chooses) is written "NaN", which the format's readers parse
+// as NaN; 0 would mean "face north".
 #pragma once
 
 #include "MissionItem.h"

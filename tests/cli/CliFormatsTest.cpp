@@ -158,19 +158,42 @@ TEST_F(ExamplePlanned, RadarAircraftOverTheCoastGoesIntoEveryFormat) {
   EXPECT_EQ(plan["mission"]["vehicleType"], 1) << "a radar aircraft is a fixed wing";
   EXPECT_EQ(plan["mission"]["firmwareType"], 12);
   const json& items = plan["mission"]["items"];
-  // One waypoint item per point, one region of interest per aimed point, one release at the end.
-  ASSERT_EQ(items.size(), static_cast<std::size_t>(points + aimed + 1));
+  // Take-off and speed, one waypoint per place and a region of interest per aimed place, one
+  // release and the return to launch.
+  const std::vector<json> routeWaypoints = routePoints(route);
+  const std::vector<std::size_t> places = missionPlaces(routeWaypoints);
+  std::set<std::size_t> aimedPlaces;
+  for (std::size_t i = 0; i < routeWaypoints.size(); ++i) {
+    if (routeWaypoints[i].at("properties").contains("targetPoint")) aimedPlaces.insert(places[i]);
+  }
+  ASSERT_LT(places.back() + 1, routeWaypoints.size()) << "the coast's folds collapse copies";
+  ASSERT_EQ(items.size(), places.back() + 1 + aimedPlaces.size() + 4);
   int jumpId = 1;
   for (const json& item : items) {
     EXPECT_EQ(item["doJumpId"], jumpId++);
     EXPECT_EQ(item["type"], "SimpleItem");
     EXPECT_EQ(item["params"].size(), 7U);
   }
-  EXPECT_EQ(items[0]["command"], 16);
-  EXPECT_EQ(items[0]["frame"], 3) << "no heights in the coast line: relative to take-off";
-  EXPECT_EQ(items[0]["params"][6], 3000.0) << "flown at the target's relative height";
-  EXPECT_TRUE(items[0]["params"][3].is_null()) << "NaN yaw is written as null";
-  EXPECT_EQ(items.back()["command"], 197);
+  // The waypoints are the route's places in order: merging copies keeps the route's shape.
+  std::vector<std::pair<double, double>> placed;
+  for (const json& item : items) {
+    if (item["command"] == 16) placed.emplace_back(item["params"][4], item["params"][5]);
+  }
+  ASSERT_EQ(placed.size(), places.back() + 1);
+  for (std::size_t i = 0; i < routeWaypoints.size(); ++i) {
+    if (i > 0 && places[i] == places[i - 1]) continue;
+    const json& at = routeWaypoints[i].at("geometry").at("coordinates");
+    ASSERT_EQ(placed[places[i]], std::make_pair(at[1].get<double>(), at[0].get<double>()))
+        << "point " << i;
+  }
+  EXPECT_EQ(items[0]["command"], 22) << "NAV_TAKEOFF";
+  EXPECT_EQ(items[1]["command"], 178) << "DO_CHANGE_SPEED";
+  EXPECT_EQ(items[2]["command"], 16);
+  EXPECT_EQ(items[2]["frame"], 3) << "no heights in the coast line: relative to take-off";
+  EXPECT_EQ(items[2]["params"][6], 3000.0) << "flown at the target's relative height";
+  EXPECT_TRUE(items[2]["params"][3].is_null()) << "NaN yaw is written as null";
+  EXPECT_EQ(items[items.size() - 2]["command"], 197);
+  EXPECT_EQ(items.back()["command"], 20) << "NAV_RETURN_TO_LAUNCH";
   EXPECT_EQ(plan["geoFence"]["polygons"].size(), 0U);
   EXPECT_EQ(plan["rallyPoints"]["points"].size(), 0U);
 
@@ -251,7 +274,8 @@ TEST(RibbonPlanOutputs, HomePositionFromTheSettingsLeadsThePlan) {
   const json plan = readJson(folder / "route.plan");
   EXPECT_EQ(plan["mission"]["plannedHomePosition"], json::array({39.91, 8.64, 12.5}));
   EXPECT_EQ(plan["mission"]["firmwareType"], 3);
-  EXPECT_EQ(plan["mission"]["items"][1]["command"], 201) << "ArduPilot's region of interest";
+  EXPECT_EQ(plan["mission"]["items"][3]["command"], 201)
+      << "ArduPilot's region of interest, after take-off, speed and the first waypoint";
   std::istringstream waypoints(readText(folder / "route.waypoints"));
   std::string header;
   std::string home;

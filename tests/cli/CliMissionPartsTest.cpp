@@ -123,6 +123,27 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const std::size_t held = parts[k].size() + (ardupilot ? 1 : 0);
       EXPECT_LE(held, static_cast<std::size_t>(limit)) << "part " << k + 1;
+      // The first part takes off; the others are uploaded in the air and tell the speed again.
+      // Each but the last loiters at its last waypoint, the last returns to launch.
+      const json& part = parts[k];
+      if (k == 0) {
+        EXPECT_EQ(part[0]["command"], 22) << "take-off";
+        EXPECT_EQ(part[1]["command"], 178) << "speed";
+      } else {
+        EXPECT_EQ(part[0]["command"], 178) << "part " << k + 1;
+        EXPECT_EQ(part[1]["command"], 16) << "part " << k + 1;
+      }
+      const auto lastWaypoint = std::find_if(part.rbegin(), part.rend(),
+                                             [](const json& item) { return item["command"] == 16; });
+      if (k + 1 < parts.size()) {
+        EXPECT_EQ(part.back()["command"], 17) << "part " << k + 1 << " loiters";
+        EXPECT_EQ(part.back()["params"][2], 1500.0) << "at the aircraft's orbit radius";
+        for (std::size_t p = 4; p < 7; ++p) {
+          EXPECT_EQ(part.back()["params"][p], (*lastWaypoint)["params"][p]) << "param " << p + 1;
+        }
+      } else {
+        EXPECT_EQ(part.back()["command"], 20) << "the last part returns to launch";
+      }
       std::vector<LegState> legs = flown(parts[k]);
       ASSERT_GE(legs.size(), 2U) << "part " << k + 1;
       if (k > 0) {
@@ -182,8 +203,11 @@ TEST(MissionEntry, TheRouteIsEnteredAtTheChosenEnd) {
       ASSERT_EQ(lonLat(points[i]), lonLat(original)) << "point " << i;
     }
     EXPECT_EQ(summaryNumber(run.out, "stripes:"), 4) << run.out;
-    const json first = readJson(folder / "route.plan")["mission"]["items"][0];
-    EXPECT_EQ(first["params"][5].get<double>(), lonLat(points.front()).first);
+    const json items = readJson(folder / "route.plan")["mission"]["items"];
+    const auto first = std::find_if(items.begin(), items.end(),
+                                    [](const json& item) { return item["command"] == 16; });
+    ASSERT_NE(first, items.end());
+    EXPECT_EQ((*first)["params"][5].get<double>(), lonLat(points.front()).first);
   }
 }
 
@@ -212,9 +236,10 @@ TEST(MissionEntry, TheFeederLeadsFromHomeAtTheRoutesHeight) {
     EXPECT_EQ(points[0].at("properties").at("altitude"), 3000.0);
     EXPECT_EQ(points[0].at("properties").at("stripe"), -1);
     const json items = readJson(folder / "route.plan")["mission"]["items"];
-    EXPECT_EQ(items[0]["params"][4], 40.0);
-    EXPECT_EQ(items[0]["params"][5], 8.5);
-    EXPECT_EQ(items[0]["params"][6], 3000.0) << "over home at the route's height";
+    ASSERT_EQ(items[2]["command"], 16) << "after take-off and speed";
+    EXPECT_EQ(items[2]["params"][4], 40.0);
+    EXPECT_EQ(items[2]["params"][5], 8.5);
+    EXPECT_EQ(items[2]["params"][6], 3000.0) << "over home at the route's height";
     EXPECT_EQ(summaryNumber(run.out, "corner routes:"), 3) << run.out;
   }
 }
@@ -263,11 +288,13 @@ TEST(MissionTriggers, ThePayloadTriggersFromEachStripesFirstActionPointToItsLast
       spans[stripe].second = i;
     }
     ASSERT_EQ(spans.size(), 4U);
+    // The mission waypoint each point is flown as: one per place.
+    const std::vector<std::size_t> places = missionPlaces(points);
     std::set<std::size_t> starts;
     std::set<std::size_t> stops;
     for (const auto& [stripe, span] : spans) {
-      starts.insert(span.first);
-      stops.insert(span.second);
+      starts.insert(places[span.first]);
+      stops.insert(places[span.second]);
     }
     const json items = readJson(folder / "route.plan")["mission"]["items"];
     int waypoint = -1;
@@ -290,10 +317,10 @@ TEST(MissionTriggers, ThePayloadTriggersFromEachStripesFirstActionPointToItsLast
     EXPECT_EQ(stoppedAt, stops);
     // Nothing triggers on a leg that leaves a point outside the stripes.
     const std::vector<LegState> legs = flown(items);
-    ASSERT_EQ(legs.size(), points.size());
-    for (std::size_t i = 0; i < legs.size(); ++i) {
+    ASSERT_EQ(legs.size(), places.back() + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
       if (points[i].at("properties").at("stripe") < 0) {
-        EXPECT_FALSE(legs[i].trigger.has_value()) << "corner point " << i;
+        EXPECT_FALSE(legs[places[i]].trigger.has_value()) << "corner point " << i;
       }
     }
   }
@@ -369,8 +396,10 @@ TEST(MissionSummary, TheJsonSummaryMatchesThePrintedOneAndADryRunWritesNothing) 
     if (writesMission) {
       EXPECT_EQ(route["mission"]["items"], summaryNumber(printed, "mission items:"));
       EXPECT_EQ(route["mission"]["maxItems"], 500);
-      ASSERT_EQ(route["warnings"].size(), 1U) << "more items than the limit of 500";
-      EXPECT_NE(route["warnings"][0].get<std::string>().find("500"), std::string::npos);
+      const json& warnings = route["warnings"];
+      EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const json& warning) {
+        return warning.get<std::string>().find("limit of 500") != std::string::npos;
+      })) << warnings;
     }
     std::vector<std::string> written;
     for (const json& file : route["files"]) written.push_back(file.get<std::string>());

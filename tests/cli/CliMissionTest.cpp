@@ -91,12 +91,16 @@ TEST(MissionHeights, WithoutFollowingTheRouteFliesAtTheRelativeHeightAboveTakeOf
     std::string line;
     std::getline(lines, line);  // header
     std::getline(lines, line);  // home
+    std::getline(lines, line);  // the take-off
+    std::getline(lines, line);  // the speed
     std::getline(lines, line);  // the first waypoint
     std::vector<std::string> fields;
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
     ASSERT_EQ(fields.size(), 12U) << line;
     EXPECT_EQ(fields[2], "3") << line;
+    EXPECT_EQ(fields[3], "16") << line;
+    EXPECT_EQ(fields[7], "NaN") << "the autopilot chooses the yaw, as in the .plan: " << line;
     EXPECT_DOUBLE_EQ(std::stod(fields[10]), row.expected_m) << line;
 
     for (json point : routePoints(readJson(folder / "route.geojson"))) {
@@ -233,6 +237,8 @@ TEST(MissionChecks, AHomePositionFarFromTheRouteIsWarnedAbout) {
   };
   const std::vector<Row> rows = {
       {"beside the road", "plan.homePosition=[8.64, 39.91]", false},
+      {"9 km away", "plan.homePosition=[8.64, 39.83]", false},
+      {"11 km away, beyond what PX4 takes off for", "plan.homePosition=[8.64, 39.81]", true},
       {"longitude and latitude swapped", "plan.homePosition=[39.91, 8.64]", true},
   };
   for (const Row& row : rows) {

@@ -4,7 +4,9 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
+#include <GeographicLib/Geodesic.hpp>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 
@@ -113,6 +115,27 @@ std::vector<nlohmann::json> routePoints(const nlohmann::json& route) {
     if (feature.at("geometry").at("type") == "Point") points.push_back(feature);
   }
   return points;
+}
+
+std::vector<std::size_t> missionPlaces(const std::vector<nlohmann::json>& points) {
+  std::vector<std::size_t> places;
+  const nlohmann::json* anchor = nullptr;
+  for (const nlohmann::json& point : points) {
+    const nlohmann::json& at = point.at("geometry").at("coordinates");
+    bool samePlace = false;
+    if (anchor != nullptr) {
+      const nlohmann::json& from = anchor->at("geometry").at("coordinates");
+      double apart_m = 0.0;
+      GeographicLib::Geodesic::WGS84().Inverse(from[1].get<double>(), from[0].get<double>(),
+                                               at[1].get<double>(), at[0].get<double>(), apart_m);
+      const double rise_m = point.at("properties").at("altitude").get<double>() -
+                            anchor->at("properties").at("altitude").get<double>();
+      samePlace = std::hypot(apart_m, rise_m) < 0.01;
+    }
+    if (!samePlace) anchor = &point;
+    places.push_back(samePlace ? places.back() : (places.empty() ? 0 : places.back() + 1));
+  }
+  return places;
 }
 
 int pointCount(const nlohmann::json& route) { return static_cast<int>(routePoints(route).size()); }

@@ -31,6 +31,9 @@ std::map<std::string, int> kindCounts(const nlohmann::json& route);
 int pointCount(const nlohmann::json& route);
 // The route's Point features (its waypoints), in order.
 std::vector<nlohmann::json> routePoints(const nlohmann::json& route);
+// For each route point (routePoints), the mission waypoint it is flown as: points within 1 cm
+// (geodesic distance and altitude) of the first of their run are one place, one waypoint.
+std::vector<std::size_t> missionPlaces(const std::vector<nlohmann::json>& points);
 // ribbon-plan's arguments for the radar example over the coast, then `extra`.
 std::vector<std::string> coastArguments(const std::vector<std::string>& extra = {});
 

@@ -5,6 +5,7 @@
 #include "CliError.h"
 #include "LinePlacer.h"
 #include "MissionItems.h"
+#include "MissionParts.h"
 #include "RouteStripes.h"
 
 #include "kv/wen/msn/Actpoint.h"
@@ -77,7 +78,7 @@ TEST(PlannedRoute, RelativeRouteFliesAtTheRelativeHeight) {
   EXPECT_TRUE(std::isnan(planned.waypoints[1].height_m));
   EXPECT_EQ(planned.home.x, 8.0) << "home at the route's start";
   EXPECT_EQ(planned.home.z, 0.0);
-  EXPECT_EQ(buildMissionItems(planned).at(0).frame, mavlink::frameGlobalRelativeAlt);
+  EXPECT_EQ(missionBody(planned).items.at(0).frame, mavlink::frameGlobalRelativeAlt);
 }
 
 // ArduPilot flies heights above the terrain; PX4 gets them above sea level, marked as calculated
@@ -107,7 +108,7 @@ TEST(PlannedRoute, TerrainRouteFliesAboveTheGround) {
     EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
     EXPECT_EQ(planned.waypoints[1].altitude_m, 119.0);
     EXPECT_EQ(planned.home.z, 130.0) << "take-off on the ground under the first point";
-    const MissionItem second = buildMissionItems(planned).at(1);
+    const MissionItem second = missionBody(planned).items.at(1);
     EXPECT_EQ(second.frame, row.frame);
     EXPECT_EQ(second.params[6], row.sent_m);
     EXPECT_EQ(second.altitudeMode, row.altitudeMode);
@@ -173,12 +174,13 @@ TEST(PlannedRoute, AimedPointsGetARegionOfInterestAndOneRelease) {
       makePlannedRoute(routeOf({aimed, plain}), straightTarget(), settings(), 0);
   ASSERT_TRUE(planned.waypoints[0].isAimed());
   EXPECT_FALSE(planned.waypoints[1].isAimed());
-  const std::vector<MissionItem> items = buildMissionItems(planned);
-  ASSERT_EQ(items.size(), 4U);
-  EXPECT_EQ(items[1].command, mavlink::doSetRoiLocation);
-  EXPECT_EQ(items[1].params[4], 40.0);
-  EXPECT_EQ(items[1].params[5], 8.0);
-  EXPECT_EQ(items[3].command, mavlink::doSetRoiNone);
+  const std::vector<MissionItem> items =
+      wholeMission(planned, {true, MissionEnd::none}, missionBody(planned));
+  ASSERT_EQ(items.size(), 5U) << "speed, two waypoints, a region of interest and its release";
+  EXPECT_EQ(items[2].command, mavlink::doSetRoiLocation);
+  EXPECT_EQ(items[2].params[4], 40.0);
+  EXPECT_EQ(items[2].params[5], 8.0);
+  EXPECT_EQ(items[4].command, mavlink::doSetRoiNone);
 }
 
 // Three stripes of a ribbon over a west-east line, at +100, 0 and -100 m, flown east, west and
