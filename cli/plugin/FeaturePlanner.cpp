@@ -16,7 +16,7 @@ namespace {
 // feeder points before its first point.
 struct HostPlan {
   PlannedRoute route;
-  int feederPoints = 0;
+  EnteredRoute entered;
 };
 
 // The host's objects are released on return, so the copy is finished and its swaths and
@@ -49,9 +49,9 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
 
   const std::vector<std::string> failures = capture.failureLines();
   if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
-  const int feederPoints = enterRoute(plan, target, entry, settings.homePosition());
+  const EnteredRoute entered = enterRoute(plan, target, entry, settings.homePosition());
   HostPlan planned{copyPlannedRoute(plan.route(), target.shape().vertices(), line.featureId),
-                   feederPoints};
+                   entered};
   planned.route.simplification = simplification;
   return planned;
 }
@@ -71,7 +71,7 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       // Coverage threads of their own allocate from heaps of their own, which would not reuse
       // what the host's route held.
       if (coverageThreads != 1) platform::releaseFreedMemory();
-      completePlannedRoute(planned.route, settings, planned.feederPoints);
+      completePlannedRoute(planned.route, settings, planned.entered.feederPoints);
       result.route = std::move(planned.route);
       if (const auto footprint = settings.footprint()) {
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
@@ -79,6 +79,11 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
                                                  outermostStripes(*result.route), coverageThreads);
         result.route->coverage = std::move(coverage.targetLine);
         result.route->corridorCoverage = std::move(coverage.corridor);
+        if (planned.entered.reversed) {
+          checkReversedCoverage(
+              *result.route, entry.start == RouteStart::last ? "--start last" : "--start nearest",
+              *footprint, settings.relativeHeight_m(), coverageThreads);
+        }
       }
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;

@@ -4,8 +4,14 @@
 #include "kv/wen/msn/Planner.h"
 #include "kv/wen/msn/Target.h"
 
+#include "CliError.h"
+#include "Coverage.h"
+#include "RouteSummary.h"
+#include "Swaths.h"
+
 #include <GeographicLib/Geodesic.hpp>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -54,12 +60,13 @@ int entryPointIndex(const std::vector<Waypoint>& waypoints, const RouteEntry& en
 
 }  // namespace
 
-int enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target, const RouteEntry& entry,
-               const std::optional<kv::wen::qel::Coordinate>& home) {
+EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
+                        const RouteEntry& entry,
+                        const std::optional<kv::wen::qel::Coordinate>& home) {
   kv::wen::msn::Route planned = plan.route();
   const std::vector<Waypoint> waypoints = planned.waypoints();
   const int index = entryPointIndex(waypoints, entry, home);
-  if (index == 0 && !entry.feeder) return 0;
+  if (index == 0 && !entry.feeder) return {};
   const kv::wen::qel::Property frame = planned.altitudeFrame();
 
   PlannedRouteReplay replay(waypoints);
@@ -69,7 +76,33 @@ int enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target, const Rou
 
   kv::wen::msn::Route entered = plan.route();
   entered.altitudeFrame() = frame;  // the feeder's first point carries no frame of its own
-  return entered.count() - static_cast<int>(waypoints.size());
+  return {entered.count() - static_cast<int>(waypoints.size()), index == 1};
+}
+
+void checkReversedCoverage(const PlannedRoute& entered, const std::string& option,
+                           const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
+                           unsigned coverageThreads) {
+  if (!entered.coverage) return;
+  PlannedRoute forwards;
+  forwards.targetLine = entered.targetLine;
+  forwards.frame = entered.frame;
+  for (const RouteWaypoint& point : entered.waypoints) {
+    if (point.kind != WaypointKind::feeder) forwards.waypoints.push_back(point);
+  }
+  std::reverse(forwards.waypoints.begin(), forwards.waypoints.end());
+  const std::vector<Swath> swaths = routeSwaths(forwards, footprint, relativeHeight_m);
+  const LineCoverage planned =
+      measureCoverage(forwards.targetLine, swaths, std::nullopt, coverageThreads).targetLine;
+  const double share = entered.coverage->coveredShare();
+  if (share >= planned.coveredShare() - 0.01) return;
+  throw PlanningError(
+      option +
+      ": flown from its last waypoint, the route flies every stripe the other way, and "
+      "the payload, looking to one side (payload.frameXRotation), looks away from the target "
+      "line where it looked at it: " +
+      formatShare(share) + " of the line imaged instead of " + formatShare(planned.coveredShare()) +
+      " from its first waypoint. Enter it at its first "
+      "(--start first), or reverse the target line to plan a route that begins at its other end");
 }
 
 }  // namespace ribbon::cli

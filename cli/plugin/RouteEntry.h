@@ -5,9 +5,13 @@
 // home position (replan's withFeeder, which calls planFeederRoute).
 #pragma once
 
+#include "RouteTypes.h"
+
+#include "kv/wen/msn/SensorFootprint.h"
 #include "kv/wen/qel/Coordinate.h"
 
 #include <optional>
+#include <string>
 
 namespace kv::wen::msn {
 class Plan;
@@ -23,10 +27,25 @@ struct RouteEntry {
   bool feeder = false;  // a leg from the home position to the route's start
 };
 
+// How the route was entered: the feeder points now before its own first point, and whether it
+// is flown backwards (entered at its last waypoint).
+struct EnteredRoute {
+  int feederPoints = 0;
+  bool reversed = false;
+};
+
 // Re-enters the route of `plan` (planned over `target`) as `entry` asks; "nearest" enters at the
-// end nearer `home` (geodesic distance). The route keeps its altitude frame. Returns the number
-// of feeder points now before the route's own first point.
-int enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target, const RouteEntry& entry,
-               const std::optional<kv::wen::qel::Coordinate>& home);
+// end nearer `home` (geodesic distance). The route keeps its altitude frame.
+EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
+                        const RouteEntry& entry,
+                        const std::optional<kv::wen::qel::Coordinate>& home);
+
+// A route flown backwards flies each stripe the other way, so a payload that looks to one side
+// looks at the other side of the line. PlanningError, naming both figures, when `entered` (with
+// its swaths and coverage measured) images less of its target line than the same route flown
+// forwards by more than one percent of the line; `option` is the choice that reversed it.
+void checkReversedCoverage(const PlannedRoute& entered, const std::string& option,
+                           const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
+                           unsigned coverageThreads);
 
 }  // namespace ribbon::cli

@@ -133,8 +133,8 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
         EXPECT_EQ(part[0]["command"], 178) << "part " << k + 1;
         EXPECT_EQ(part[1]["command"], 16) << "part " << k + 1;
       }
-      const auto lastWaypoint = std::find_if(part.rbegin(), part.rend(),
-                                             [](const json& item) { return item["command"] == 16; });
+      const auto lastWaypoint = std::find_if(
+          part.rbegin(), part.rend(), [](const json& item) { return item["command"] == 16; });
       if (k + 1 < parts.size()) {
         EXPECT_EQ(part.back()["command"], 17) << "part " << k + 1 << " loiters";
         EXPECT_EQ(part.back()["params"][2], 1500.0) << "at the aircraft's orbit radius";
@@ -167,9 +167,20 @@ std::pair<double, double> lonLat(const json& point) {
   return {coordinates[0].get<double>(), coordinates[1].get<double>()};
 }
 
+// The radar aircraft over the coast with a camera that looks straight down in place of the
+// radar: it images the same whichever way a stripe is flown, so the route may be flown backwards.
+std::vector<std::string> downLookingCoastArguments(const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {"--set", "payload.model=Survey camera",
+                                        "--set", "payload.frameYRotation=-90",
+                                        "--set", "payload.fov=120"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return coastArguments(arguments);
+}
+
 TEST(MissionEntry, TheRouteIsEnteredAtTheChosenEnd) {
   ScratchFolder base;
-  ASSERT_EQ(runRibbonPlan(coastArguments({"-o", "first.geojson"}), base.path()).status, 0);
+  ASSERT_EQ(runRibbonPlan(downLookingCoastArguments({"-o", "first.geojson"}), base.path()).status,
+            0);
   const std::vector<json> planned = routePoints(readJson(base / "first.geojson"));
   const std::pair<double, double> first = lonLat(planned.front());
   const std::pair<double, double> last = lonLat(planned.back());
@@ -194,7 +205,7 @@ TEST(MissionEntry, TheRouteIsEnteredAtTheChosenEnd) {
     ScratchFolder folder;
     std::vector<std::string> arguments = row.extra;
     arguments.insert(arguments.end(), {"-o", "route.geojson", "-o", "route.plan"});
-    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    const ToolResult run = runRibbonPlan(downLookingCoastArguments(arguments), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
     ASSERT_EQ(points.size(), planned.size());
@@ -208,6 +219,68 @@ TEST(MissionEntry, TheRouteIsEnteredAtTheChosenEnd) {
                                     [](const json& item) { return item["command"] == 16; });
     ASSERT_NE(first, items.end());
     EXPECT_EQ((*first)["params"][5].get<double>(), lonLat(points.front()).first);
+  }
+}
+
+// Flown backwards, each stripe is flown the other way: a payload that looks to one side then
+// looks away from the coast where it looked at it, and the tool refuses; a payload that looks
+// down images the same whichever end the route is entered at.
+TEST(MissionEntry, EveryStartImagesTheCoastAsTheFirstDoesOrIsRefused) {
+  ScratchFolder base;
+  ASSERT_EQ(runRibbonPlan(coastArguments({"-o", "first.geojson"}), base.path()).status, 0);
+  const std::vector<json> planned = routePoints(readJson(base / "first.geojson"));
+  const auto homeBy = [](const json& point) {
+    const std::pair<double, double> at = lonLat(point);
+    return "plan.homePosition=[" + std::to_string(at.first + 0.01) + ", " +
+           std::to_string(at.second) + "]";
+  };
+  struct Row {
+    const char* name;
+    bool radar;
+    std::vector<std::string> start;
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {"radar, first", true, {"--start", "first"}, false},
+      {"radar, last", true, {"--start", "last"}, true},
+      {"radar, nearest a home by the first point",
+       true,
+       {"--start", "nearest", "--set", homeBy(planned.front())},
+       false},
+      {"radar, nearest a home by the last point",
+       true,
+       {"--start", "nearest", "--set", homeBy(planned.back())},
+       true},
+      {"camera, first", false, {"--start", "first"}, false},
+      {"camera, last", false, {"--start", "last"}, false},
+      {"camera, nearest a home by the last point",
+       false,
+       {"--start", "nearest", "--set", homeBy(planned.back())},
+       false},
+  };
+  std::map<bool, double> firstShare;  // per payload, the share imaged entering at the first point
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments = row.start;
+    arguments.insert(arguments.end(), {"-o", "route.plan", "--summary-json", "summary.json"});
+    const ToolResult run =
+        runRibbonPlan(row.radar ? coastArguments(arguments) : downLookingCoastArguments(arguments),
+                      folder.path());
+    if (row.refused) {
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find("--start " + row.start[1]), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("looks away from the target line"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(" of the line imaged instead of 89.2%"), std::string::npos) << run.err;
+      EXPECT_TRUE(folderEntries(folder.path()).empty()) << "nothing written";
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double share =
+        readJson(folder / "summary.json")["routes"][0]["coverage"]["coveredShare"].get<double>();
+    if (row.start[1] == "first") firstShare[row.radar] = share;
+    ASSERT_TRUE(firstShare.count(row.radar));
+    EXPECT_NEAR(share, firstShare[row.radar], 0.001);
   }
 }
 
@@ -226,7 +299,7 @@ TEST(MissionEntry, TheFeederLeadsFromHomeAtTheRoutesHeight) {
     std::vector<std::string> arguments = row.extra;
     arguments.insert(arguments.end(), {"--feeder", "--set", "plan.homePosition=[8.5, 40.0, 12]",
                                        "-o", "route.geojson", "-o", "route.plan"});
-    const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
+    const ToolResult run = runRibbonPlan(downLookingCoastArguments(arguments), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
     ASSERT_GE(points.size(), 2U);
