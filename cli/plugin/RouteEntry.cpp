@@ -12,6 +12,7 @@
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,27 @@ double distance_m(const kv::wen::qel::Coordinate& from, const kv::wen::qel::Coor
   double distance = 0.0;
   GeographicLib::Geodesic::WGS84().Inverse(from.y, from.x, to.y, to.x, distance);
   return distance;
+}
+
+// The ground under each feeder point, from the host's own terrain following of that point alone
+// over the plan's elevation model: a feeder point then carries its own terrain, not the route
+// start's. A point the model does not cover keeps none.
+void giveFeederItsTerrain(kv::wen::msn::Planner& planner, kv::wen::msn::Route& entered,
+                          int feederPoints) {
+  for (int i = 0; i < feederPoints; ++i) {
+    Waypoint point = entered.at(i);
+    const kv::wen::qel::Coordinate at = point.position();
+    try {
+      const kv::wen::msn::Route followed = planner.doFollowTerrain(
+          kv::wen::msn::Route({Waypoint(at.x, at.y, at.z)}), 0.0, 0, 1, 0.0);
+      const auto terrain = followed.at(0).properties().find("terrainHeight");
+      if (terrain != followed.at(0).properties().end()) {
+        point.properties()["terrainHeight"] = terrain->second;
+      }
+    } catch (const std::exception&) {
+      continue;  // outside the model: the route start's terrain stands in, with a warning
+    }
+  }
 }
 
 int entryPointIndex(const std::vector<Waypoint>& waypoints, const RouteEntry& entry,
@@ -76,7 +98,9 @@ EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
 
   kv::wen::msn::Route entered = plan.route();
   entered.altitudeFrame() = frame;  // the feeder's first point carries no frame of its own
-  return {entered.count() - static_cast<int>(waypoints.size()), index == 1};
+  const int feederPoints = entered.count() - static_cast<int>(waypoints.size());
+  if (frame.getAsString() == "terrain") giveFeederItsTerrain(replay, entered, feederPoints);
+  return {feederPoints, index == 1};
 }
 
 void checkReversedCoverage(const PlannedRoute& entered, const std::string& option,

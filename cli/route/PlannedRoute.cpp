@@ -216,7 +216,10 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
     point.kind = WaypointKind::feeder;
     point.insertedByFollowing = false;
     point.height_m = planned.waypoints[feeders].height_m;
-    point.terrainHeight_m = planned.waypoints[feeders].terrainHeight_m;
+    // Its own ground where the elevation model gave it, else the start's.
+    if (!std::isfinite(point.terrainHeight_m)) {
+      point.terrainHeight_m = planned.waypoints[feeders].terrainHeight_m;
+    }
   }
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);

@@ -15,7 +15,8 @@ namespace ribbon::cli {
 // target's relativeHeight above the take-off point: heights the line had are not used. Points a
 // follow operation inserted belong to the stripe of the leg they lie on. A home position more
 // than 10 km from the route's start is warned about. The first `feederPoints` points are a
-// feeder leg from home: they fly at the height of the route's own first point. PlanningError when
+// feeder leg from home: they fly at the height of the route's own first point, over their own
+// terrain height when they carry one (else the first point's). PlanningError when
 // the route is empty, names an unknown altitude frame, or has a point without the height its frame
 // needs.
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,

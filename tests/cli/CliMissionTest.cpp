@@ -166,6 +166,64 @@ TEST(MissionHeights, TerrainRouteIsWrittenInTheFrameItsFirmwareFlies) {
   }
 }
 
+// A feeder from home on a terrain route flies at the route start's height above sea level, over
+// its own ground: its height above the terrain, the take-off's and home's altitude follow from
+// the ground at home, not at the start.
+TEST(MissionHeights, TheFeederOfATerrainRouteCarriesTheGroundUnderItself) {
+  struct Row {
+    const char* firmware;
+    int feederFrame;
+    int feederAltitudeMode;
+  };
+  const std::vector<Row> rows = {{"px4", 0, 3}, {"ardupilot", 10, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.firmware);
+    ScratchFolder folder;
+    writeElevationModel(folder / "dem.tif", tiltedGround);
+    const json settings =
+        settingsWith("small-drone.json", {{json::json_pointer("/target/adaptiveLine"), 0},
+                                          {json::json_pointer("/target/adaptiveAltitude"), 1},
+                                          {json::json_pointer("/plan/elevationModel"), "dem.tif"},
+                                          {json::json_pointer("/plan/homePosition"), {8.67, 39.92}},
+                                          {json::json_pointer("/vehicle/firmware"), row.firmware}});
+    writeText(folder / "drone.json", settings.dump());
+    const ToolResult run =
+        runRibbonPlan({example("drone-road.geojson").string(), "-s", "drone.json", "--feeder", "-o",
+                       "route.plan", "-o", "route.geojson"},
+                      folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    ASSERT_EQ(points[0]["properties"]["kind"], "feeder");
+    ASSERT_NE(points[1]["properties"]["kind"], "feeder");
+    // The model's plane, between pixel centres: 10 m per km east, 85.3 km per degree.
+    const double homeGround_m = 20.0 + 853.0 * (8.67 - 8.63 - 0.5 * 0.06 / 200);
+    const double feederGround_m = points[0]["properties"]["terrainHeight"].get<double>();
+    EXPECT_NEAR(feederGround_m, homeGround_m, 0.01);
+    EXPECT_GT(feederGround_m - points[1]["properties"]["terrainHeight"].get<double>(), 20.0)
+        << "home lies higher than the road's start";
+    const double startHeight_m = points[1]["geometry"]["coordinates"][2].get<double>();
+    EXPECT_EQ(points[0]["geometry"]["coordinates"][2], startHeight_m);
+
+    const json plan = readJson(folder / "route.plan");
+    EXPECT_NEAR(plan["mission"]["plannedHomePosition"][2].get<double>(), homeGround_m, 0.01);
+    const json& items = plan["mission"]["items"];
+    const json& takeoff = items[0];
+    const json& feeder = items[2];
+    ASSERT_EQ(takeoff["command"], 22);
+    ASSERT_EQ(feeder["command"], 16);
+    EXPECT_EQ(feeder["frame"], row.feederFrame);
+    EXPECT_EQ(feeder["AltitudeMode"], row.feederAltitudeMode);
+    EXPECT_NEAR(feeder["Altitude"].get<double>(), startHeight_m - homeGround_m, 0.01);
+    if (row.feederFrame == 0) {
+      EXPECT_NEAR(feeder["params"][6].get<double>(), startHeight_m, 1e-9);
+      EXPECT_EQ(takeoff["AltitudeMode"], 2) << "climbs to the start's height above sea level";
+      EXPECT_NEAR(takeoff["params"][6].get<double>(), startHeight_m, 1e-9);
+    } else {
+      EXPECT_NEAR(feeder["params"][6].get<double>(), startHeight_m - homeGround_m, 0.01);
+    }
+  }
+}
+
 // Every item, whatever its command, carries the three altitude keys, consistent with its frame.
 TEST(MissionHeights, EveryItemCarriesAltitudeKeysMatchingItsFrame) {
   ScratchFolder folder;
