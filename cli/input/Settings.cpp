@@ -511,7 +511,12 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
                      ": the settings must be a JSON object with the sections "
                      "vehicle, payload, target, planner and plan");
   }
-  for (const std::string& override : overrides) applyOverride(document, override, origins);
+  std::map<std::string, std::string> overriddenSections;  // sections only --set gives: one of them
+  for (const std::string& override : overrides) {
+    const std::string section = override.substr(0, override.find('.'));
+    if (!document.contains(section)) overriddenSections.emplace(section, override);
+    applyOverride(document, override, origins);
+  }
 
   Settings settings;
   for (const auto& item : document.items()) {
@@ -523,8 +528,11 @@ Settings Settings::parse(const std::string& text, const std::string& sourceName,
         std::any_of(settingsSchema().begin(), settingsSchema().end(),
                     [&](const SettingSpec& s) { return section == s.section; });
     if (!knownSection) {
-      throw InputError(sourceName + ": unknown section \"" + section +
-                       "\" (the sections are vehicle, payload, target, planner and plan)");
+      const auto override = overriddenSections.find(section);
+      throw InputError(
+          (override != overriddenSections.end() ? "--set " + override->second : sourceName) +
+          ": unknown section \"" + section +
+          "\" (the sections are vehicle, payload, target, planner and plan)");
     }
     if (!keys.is_object()) {
       throw InputError(sourceName + ": section " + section + " must be an object");

@@ -65,6 +65,45 @@ TEST(Settings, OverridesAreJsonElseText) {
   EXPECT_EQ(settings.vehicleType(), VehicleType::multirotor);
 }
 
+TEST(Settings, AnUnknownNameIsBlamedOnWhereItWasWritten) {
+  const std::string withWeather =
+      std::string(minimal).substr(0, std::string(minimal).rfind('}')) + R"(, "weather": {}})";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<std::string> overrides;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {"a section only --set gives",
+       minimal,
+       {"target.stripeCount=5", "weather.wind=3"},
+       "--set weather.wind=3: unknown section \"weather\""},
+      {"the first --set of an unknown section",
+       minimal,
+       {"weather.wind=3", "weather.rain=1"},
+       "--set weather.wind=3: unknown section \"weather\""},
+      {"a section of the file, given a key with --set",
+       withWeather,
+       {"weather.wind=3"},
+       "test.json: unknown section \"weather\""},
+      {"a section of the file", withWeather, {}, "test.json: unknown section \"weather\""},
+      {"a key only --set gives",
+       minimal,
+       {"vehicle.colour=red"},
+       "--set vehicle.colour=red: unknown key vehicle.colour"},
+  };
+  for (const Row& row : rows) {
+    try {
+      parsed(row.text.c_str(), row.overrides);
+      ADD_FAILURE() << row.name << ": accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(row.message, 0), 0U)
+          << row.name << ": " << error.what();
+    }
+  }
+}
+
 TEST(Settings, VehicleTypeFollowsTheModelUnlessGiven) {
   struct Row {
     const char* name;
