@@ -176,9 +176,11 @@ int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
 // typing slip, such as longitude and latitude swapped.
 constexpr double farHome_m = 10000.0;
 
-void checkHome(PlannedRoute& route, const Settings& settings) {
+// `firstRoutePoint`: the index of the route's first point after the feeder leg, which begins
+// over home.
+void checkHome(PlannedRoute& route, const Settings& settings, std::size_t firstRoutePoint) {
   if (!settings.homePosition()) return;
-  const RouteWaypoint& start = route.waypoints.front();
+  const RouteWaypoint& start = route.waypoints.at(firstRoutePoint);
   double distance_m = 0.0;
   GeographicLib::Geodesic::WGS84().Inverse(route.home.y, route.home.x, start.latitude_deg,
                                            start.longitude_deg, distance_m);
@@ -224,7 +226,7 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
   setAltitudes(planned, settings.relativeHeight_m());
   planned.home = homeOf(planned, settings);
   planned.stripeCount = assignRouteStripes(planned, settings);
-  checkHome(planned, settings);
+  checkHome(planned, settings, feeders);
   if (feeders > 0 && planned.frame == AltitudeFrame::terrain) {
     planned.warnings.emplace_back(
         "the feeder leg from home flies at the height of the route's first point and is not "

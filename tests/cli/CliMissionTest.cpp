@@ -291,21 +291,38 @@ TEST(MissionChecks, AHomePositionFarFromTheRouteIsWarnedAbout) {
   struct Row {
     const char* name;
     const char* home;
+    std::vector<std::string> options;
     bool warned;
   };
+  // The feeder leg begins over home: the distance is the route's own start's.
   const std::vector<Row> rows = {
-      {"beside the road", "plan.homePosition=[8.64, 39.91]", false},
-      {"9 km away", "plan.homePosition=[8.64, 39.83]", false},
-      {"11 km away, beyond what PX4 takes off for", "plan.homePosition=[8.64, 39.81]", true},
-      {"longitude and latitude swapped", "plan.homePosition=[39.91, 8.64]", true},
+      {"beside the road", "plan.homePosition=[8.64, 39.91]", {}, false},
+      {"beside the road, with a feeder leg",
+       "plan.homePosition=[8.64, 39.91]",
+       {"--feeder"},
+       false},
+      {"9 km away", "plan.homePosition=[8.64, 39.83]", {}, false},
+      {"11 km away, beyond what PX4 takes off for", "plan.homePosition=[8.64, 39.81]", {}, true},
+      {"11 km away, with a feeder leg", "plan.homePosition=[8.64, 39.81]", {"--feeder"}, true},
+      {"longitude and latitude swapped", "plan.homePosition=[39.91, 8.64]", {}, true},
+      {"299 km east, with a feeder leg", "plan.homePosition=[12.14, 39.91]", {"--feeder"}, true},
+      {"299 km east, entered at the nearest end with a feeder leg",
+       "plan.homePosition=[12.14, 39.91]",
+       {"--start", "nearest", "--feeder"},
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ScratchFolder folder;
-    const ToolResult run =
-        runRibbonPlan({example("drone-road.geojson").string(), "-s",
-                       example("small-drone.json").string(), "--set", row.home, "-o", "route.plan"},
-                      folder.path());
+    std::vector<std::string> arguments = {example("drone-road.geojson").string(),
+                                          "-s",
+                                          example("small-drone.json").string(),
+                                          "--set",
+                                          row.home,
+                                          "-o",
+                                          "route.plan"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const ToolResult run = runRibbonPlan(arguments, folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const bool warned = run.err.find("warning") != std::string::npos &&
                         run.err.find("plan.homePosition") != std::string::npos;
