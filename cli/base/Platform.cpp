@@ -7,7 +7,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +71,14 @@ bool processExists(long processId) {
   return running;
 }
 
+bool isWriteProtected(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.wstring().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A new file takes its access from its folder's; there is no owner to copy.
+void copyOwnership(const std::filesystem::path& /*from*/, const std::filesystem::path& /*to*/) {}
+
 // The Windows heap has no settings of this kind.
 void keepFreedMemoryForReuse() {}
 
@@ -119,6 +129,23 @@ double physicalMemory_bytes() {
 bool processExists(long processId) {
   if (processId <= 0) return false;
   return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+bool isWriteProtected(const std::filesystem::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return false;
+  if (geteuid() == 0) return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+void copyOwnership(const std::filesystem::path& from, const std::filesystem::path& to) {
+  struct stat status {};
+  if (stat(from.c_str(), &status) != 0) return;
+  // Only the superuser may give a file away; anyone may give it a group they belong to.
+  if (chown(to.c_str(), status.st_uid, status.st_gid) != 0) {
+    static_cast<void>(chown(to.c_str(), static_cast<uid_t>(-1), status.st_gid));
+  }
 }
 
 void keepFreedMemoryForReuse() {

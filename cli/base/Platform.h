@@ -1,6 +1,7 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
 // and finding an entry in it, the running program's path, whether stderr is a terminal,
-// process ids, and the allocator's handling of freed memory.
+// process ids, who may write a file and who owns it, and the allocator's handling of freed
+// memory.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,18 @@ double physicalMemory_bytes();
 
 // Whether a process with id `processId` is running (one that exists but is not ours counts).
 bool processExists(long processId);
+
+// Whether the existing file at `path` is one this user could not write to, so that replacing it
+// would undo a protection (cp refuses to). For an ordinary user the system's own access check
+// decides (file permissions, access lists, a read-only file system); the superuser, whom no
+// permission stops, is held to the file's permission bits: no write permission for anyone is a
+// write-protected file. On Windows, the read-only attribute. False when there is no such file.
+bool isWriteProtected(const std::filesystem::path& path);
+
+// Gives the file at `to` the owner and group of the file at `from`, as far as this user may
+// (the superuser both, others the group where they belong to it); nothing where files have no
+// such owners. A file written anew in place of another keeps who it belongs to.
+void copyOwnership(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Gives the pages that the heap holds free back to the system, where the C library can (glibc
 // keeps freed memory for reuse otherwise), so that a stage that freed much leaves the next one

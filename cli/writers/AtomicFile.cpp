@@ -70,34 +70,74 @@ long ownerOfTemporary(const std::string& name) {
 
 std::string systemReason() { return std::strerror(errno); }
 
+// The folder the file at `replacedPath` goes in; PlanningError naming `finalPath` when there is
+// no such folder.
+std::filesystem::path folderFor(const std::filesystem::path& finalPath,
+                                const std::filesystem::path& replacedPath) {
+  std::filesystem::path folder = replacedPath.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!std::filesystem::is_directory(status)) {
+    throw PlanningError(finalPath.string() + ": cannot write: " +
+                        (std::filesystem::exists(status)
+                             ? folder.string() + " is not a folder"
+                             : "folder " + folder.string() + " does not exist"));
+  }
+  return folder;
+}
+
+// A new empty file in `folder` with a temporary's name ending in `extension`; PlanningError
+// naming `finalPath` and the system's reason when none can be created.
+std::filesystem::path createTemporary(const std::filesystem::path& finalPath,
+                                      const std::filesystem::path& folder, std::string extension) {
+  if (extension.size() > kLongestKeptExtension) extension.clear();
+  const std::string owner =
+      std::string(kTemporaryPrefix) + std::to_string(platform::currentProcessId()) + "-";
+  std::error_code error;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::filesystem::path candidate = folder / (owner + randomTag() + extension);
+    if (createExclusively(candidate)) return candidate;
+    if (!std::filesystem::is_directory(folder, error)) break;
+  }
+  throw PlanningError(finalPath.string() + ": cannot write: cannot create a file in " +
+                      folder.string() + ": " + systemReason());
+}
+
+// "0444": the permission bits, as chmod takes them.
+std::string modeText(std::filesystem::perms permissions) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o",
+                static_cast<unsigned>(permissions & std::filesystem::perms::all));
+  return text;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path finalPath)
     : finalPath_(std::move(finalPath)), replacedPath_(followLinks(finalPath_)) {
-  std::filesystem::path folder = replacedPath_.parent_path();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path folder = folderFor(finalPath_, replacedPath_);
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    throw PlanningError(finalPath_.string() + ": cannot write: folder " + folder.string() +
-                        " does not exist");
-  }
-  if (std::filesystem::is_directory(replacedPath_, error)) {
+  const std::filesystem::file_status replaced = std::filesystem::status(replacedPath_, error);
+  if (std::filesystem::is_directory(replaced)) {
     throw PlanningError(finalPath_.string() + ": cannot write: it is a folder");
   }
-  std::string extension = replacedPath_.extension().string();
-  if (extension.size() > kLongestKeptExtension) extension.clear();
-  const std::string owner =
-      std::string(kTemporaryPrefix) + std::to_string(platform::currentProcessId()) + "-";
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path candidate = folder / (owner + randomTag() + extension);
-    if (createExclusively(candidate)) {
-      temporaryPath_ = std::move(candidate);
-      return;
-    }
-    if (!std::filesystem::is_directory(folder, error)) break;
+  if (platform::isWriteProtected(replacedPath_)) {
+    throw PlanningError(
+        finalPath_.string() + ": cannot replace the file: it is write-protected (mode " +
+        modeText(replaced.permissions()) + "); make it writable, or write elsewhere");
   }
-  throw PlanningError(finalPath_.string() + ": cannot write: cannot create a file in " +
-                      folder.string() + ": " + systemReason());
+  temporaryPath_ = createTemporary(finalPath_, folder, replacedPath_.extension().string());
+}
+
+std::filesystem::path AtomicFile::replacedPathFor(const std::filesystem::path& finalPath) {
+  return followLinks(finalPath);
+}
+
+void AtomicFile::checkFolderTakesFiles(const std::filesystem::path& finalPath) {
+  const std::filesystem::path folder = folderFor(finalPath, followLinks(finalPath));
+  std::error_code ignored;
+  std::filesystem::remove(createTemporary(finalPath, folder, ""), ignored);
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -143,6 +183,18 @@ void AtomicFile::write(const std::function<void(TextSink&)>& produce) {
 
 void AtomicFile::commit() {
   std::error_code error;
+  // A replaced file keeps its owner and permissions (0600 stays 0600); a new one gets those
+  // every new file of this user gets.
+  const std::filesystem::file_status replaced = std::filesystem::status(replacedPath_, error);
+  if (std::filesystem::is_regular_file(replaced)) {
+    platform::copyOwnership(replacedPath_, temporaryPath_);
+    std::filesystem::permissions(temporaryPath_,
+                                 replaced.permissions() & std::filesystem::perms::all, error);
+    if (error) {
+      throw PlanningError(finalPath_.string() +
+                          ": cannot keep the permissions of the file: " + error.message());
+    }
+  }
   std::filesystem::rename(temporaryPath_, replacedPath_, error);
   if (error) {
     throw PlanningError(finalPath_.string() + ": cannot write: " + error.message());

@@ -21,7 +21,9 @@ namespace ribbon::cli {
 class AtomicFile {
  public:
   // Reserves a unique temporary path beside the file `finalPath` stands for. PlanningError
-  // when the folder does not exist or is not writable, or when the path is a folder.
+  // when the folder does not exist or is not writable, when the path is a folder, or when it is
+  // a file this user could not write to (platform::isWriteProtected: a read-only file is not
+  // replaced, as cp would not).
   explicit AtomicFile(std::filesystem::path finalPath);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -42,8 +44,16 @@ class AtomicFile {
   // Streams what `produce` puts into the sink to the temporary file, with the same checks.
   void write(const std::function<void(TextSink&)>& produce);
 
-  // Renames the temporary file onto the replaced path; PlanningError naming it when that fails.
+  // Renames the temporary file onto the replaced path; a file replaced keeps its owner (as far
+  // as this user may give it) and its permissions. PlanningError naming it when that fails.
   void commit();
+
+  // The file that an AtomicFile for `finalPath` replaces: its symbolic links followed.
+  static std::filesystem::path replacedPathFor(const std::filesystem::path& finalPath);
+
+  // PlanningError, as the constructor's, when no file can be created in the folder a file for
+  // `finalPath` would be written in; leaves nothing there.
+  static void checkFolderTakesFiles(const std::filesystem::path& finalPath);
 
   // Removes the temporaries left by processes that no longer run in the folder where a file for
   // `finalPath` would be written; returns how many.

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace ribbon::cli {
 namespace {
@@ -93,6 +94,50 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStays) {
   file.commit();
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(read(folder_ / "store" / "kept.plan"), "new");
+}
+
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsPermissions) {
+  struct Row {
+    const char* name;
+    std::filesystem::perms mode;
+    bool throughALink;
+  };
+  const std::vector<Row> rows = {{"private", std::filesystem::perms(0600), false},
+                                 {"readable by the group", std::filesystem::perms(0640), false},
+                                 {"executable", std::filesystem::perms(0751), false},
+                                 {"private, through a link", std::filesystem::perms(0600), true}};
+  for (const Row& row : rows) {
+    const std::filesystem::path kept = folder_ / "kept.plan";
+    const std::filesystem::path path = row.throughALink ? folder_ / "route.plan" : kept;
+    std::ofstream(kept) << "old";
+    std::filesystem::permissions(kept, row.mode, std::filesystem::perm_options::replace);
+    if (row.throughALink) std::filesystem::create_symlink("kept.plan", path);
+    AtomicFile file(path);
+    file.write("new");
+    file.commit();
+    EXPECT_EQ(read(kept), "new") << row.name;
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), row.mode) << row.name;
+    std::filesystem::remove(path);
+    std::filesystem::remove(kept);
+  }
+}
+
+TEST_F(AtomicFileTest, AWriteProtectedFileIsNotReplaced) {
+  for (const auto mode : {std::filesystem::perms(0444), std::filesystem::perms(0400)}) {
+    const std::filesystem::path path = folder_ / "route.svg";
+    std::ofstream(path) << "old";
+    std::filesystem::permissions(path, mode, std::filesystem::perm_options::replace);
+    try {
+      AtomicFile file(path);
+      ADD_FAILURE() << static_cast<unsigned>(mode) << ": no error";
+    } catch (const PlanningError& error) {
+      EXPECT_NE(std::string(error.what()).find("write-protected"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(read(path), "old");
+    EXPECT_EQ(entries(), 1) << "no temporary file is left";
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(AtomicFileTest, ALoopOfLinksIsNamed) {
