@@ -25,9 +25,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -157,41 +159,49 @@ void checkCoverage(const PlannedRoute& route, std::optional<double> minimum_perc
   throw PlanningError(text.str());
 }
 
+std::string summaryJsonText(const Options& options, const std::vector<std::string>& routes,
+                            std::optional<std::size_t> featureCount) {
+  return summaryJson({options.target, options.dryRun, featureCount}, routes);
+}
+
 // Prepares the route's mission, checks its flight time and coverage and writes its outputs (none in
-// a dry run).
+// a dry run). `summaryFile`, a single route's --summary-json file, is written with them, all or
+// nothing.
 RouteReport reportRoute(const Options& options, const Settings& settings,
                         const std::vector<OutputTarget>& outputs, PlannedRoute& route,
-                        std::optional<GIntBig> featureId) {
+                        std::optional<GIntBig> featureId, AtomicFile* summaryFile) {
   prepareMission(route, missionShape(options), settings.maxMissionItems(), options.split,
                  writesMission(outputs));
   const std::string title = summaryTitle(options, route);
   const RouteSummary summary = summarize(route);
   checkFlightTime(settings, summary);
   checkCoverage(route, options.minCoverage_percent);
-  std::vector<std::filesystem::path> files;
-  if (!options.dryRun) files = writeOutputs(route, summary, outputs, featureId, title);
-  return {formatSummary(summary, title), routeSummaryJson(route, summary, files)};
+  const std::vector<std::filesystem::path> files = options.dryRun
+                                                       ? std::vector<std::filesystem::path>()
+                                                       : outputFiles(route, outputs, featureId);
+  RouteReport report{formatSummary(summary, title), routeSummaryJson(route, summary, files)};
+  if (summaryFile != nullptr) summaryFile->write(summaryJsonText(options, {report.json}, {}));
+  if (!options.dryRun) {
+    writeOutputs(route, summary, outputs, featureId, title, summaryFile);
+  } else if (summaryFile != nullptr) {
+    summaryFile->commit();
+  }
+  return report;
 }
 
-void writeSummaryJson(const Options& options, const std::vector<std::string>& routes,
+// The summary for programs on stdout with --summary-json -.
+void printSummaryJson(const Options& options, const std::vector<std::string>& routes,
                       std::optional<std::size_t> featureCount) {
-  if (options.summaryJson.empty()) return;
-  const std::string text = summaryJson({options.target, options.dryRun, featureCount}, routes);
-  if (options.summaryJson == "-") {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      throw PlanningError("stdout: cannot write the summary");
-    }
-    return;
+  if (options.summaryJson != "-") return;
+  const std::string text = summaryJsonText(options, routes, featureCount);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw PlanningError("stdout: cannot write the summary");
   }
-  AtomicFile file(options.summaryJson);
-  file.write(text);
-  file.commit();
 }
 
 int planOne(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
-            const TargetLine& line) {
+            const TargetLine& line, AtomicFile* summaryFile) {
   checkPlanSize(settings, line);
   FeatureResult result;
   {
@@ -207,17 +217,18 @@ int planOne(const Options& options, const Settings& settings,
   // route's copy alone.
   platform::releaseFreedMemory();
   PlannedRoute& route = *result.route;
-  const RouteReport report = reportRoute(options, settings, outputs, route, std::nullopt);
+  const RouteReport report =
+      reportRoute(options, settings, outputs, route, std::nullopt, summaryFile);
   std::fputs(warningText(route, "").c_str(), stderr);
   const bool stdoutTaken = options.summaryJson == "-" || (!options.dryRun && writesStdout(outputs));
   std::fputs(report.text.c_str(), stdoutTaken ? stderr : stdout);
-  writeSummaryJson(options, {report.json}, std::nullopt);
+  printSummaryJson(options, {report.json}, std::nullopt);
   return 0;
 }
 
 int planAll(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
-            LineFeatureReader& reader) {
+            LineFeatureReader& reader, AtomicFile* summaryFile) {
   // This thread reads the line features while the workers plan them, so that what GDAL
   // allocates and frees as it parses stays on one thread. One slot per line feature in file
   // order, added as the features are read; deques keep the slots where they are as they grow.
@@ -271,7 +282,8 @@ int planAll(const Options& options, const Settings& settings,
       }
       if (result.status == ExitStatus::planned) {
         try {
-          report = reportRoute(options, settings, outputs, *result.route, result.featureId);
+          report =
+              reportRoute(options, settings, outputs, *result.route, result.featureId, nullptr);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;
@@ -330,7 +342,12 @@ int planAll(const Options& options, const Settings& settings,
     }
   }
   std::fprintf(summaryOut, "planned %d of %zu line features\n", planned, results.size());
-  writeSummaryJson(options, plannedJson, results.size());
+  // Each feature's files are in place as it is planned; the summary of them all comes last.
+  if (summaryFile != nullptr) {
+    summaryFile->write(summaryJsonText(options, plannedJson, results.size()));
+    summaryFile->commit();
+  }
+  printSummaryJson(options, plannedJson, results.size());
   return status;
 }
 
@@ -358,8 +375,14 @@ int run(const Options& options) {
   if (options.summaryJson == "-" && toStdout && !options.dryRun) {
     throw InputError("--summary-json -: stdout already carries the GeoJSON of -o -");
   }
-  if (!options.summaryJson.empty() && options.summaryJson != "-") {
-    refuseMissingFolder("--summary-json " + options.summaryJson, options.summaryJson);
+  const bool summaryToFile = !options.summaryJson.empty() && options.summaryJson != "-";
+  if (summaryToFile) {
+    const std::string label = "--summary-json " + options.summaryJson;
+    refuseMissingFolder(label, options.summaryJson);
+    std::error_code error;
+    if (std::filesystem::is_directory(options.summaryJson, error)) {
+      throw InputError(label + ": is a folder, not a file");
+    }
   }
   if (options.minCoverage_percent && !settings.footprint()) {
     throw InputError(
@@ -371,23 +394,41 @@ int run(const Options& options) {
                      ": needs plan.homePosition, the take-off point");
   }
   checkMissionShape(missionShape(options), settings.vehicleType());
+  // A dry run writes only the summary, which may then go where an output would have.
+  const std::vector<OutputTarget> written = options.dryRun ? std::vector<OutputTarget>() : outputs;
+  std::vector<InputFile> inputs = inputFiles(options, settings);
   TargetSelection selection;
   if (options.haveLayer) selection.layer = options.layer;
   if (options.haveFeature) selection.featureId = options.featureId;
+  std::optional<LineFeatureReader> reader;
+  std::optional<TargetLine> line;
+  std::function<bool(GIntBig)> isLineFeature;
   if (options.all) {
-    LineFeatureReader reader(options.target, selection.layer);
-    refuseFeatureOutputsOverInputs(
-        outputs, [&](GIntBig featureId) { return reader.isLineFeature(featureId); },
-        inputFiles(options, settings));
-    kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
-    removeAbandonedTemporaries(outputs);
-    return planAll(options, settings, outputs, driver, reader);
+    reader.emplace(options.target, selection.layer);
+    isLineFeature = [&](GIntBig featureId) { return reader->isLineFeature(featureId); };
+  } else {
+    line = readTargetLine(options.target, selection);
   }
-  const TargetLine line = readTargetLine(options.target, selection);
-  refuseOutputsOverInputs(outputs, inputFiles(options, settings));
+  if (summaryToFile) {
+    refuseSummaryOverFiles(options.summaryJson, written, options.split, inputs, isLineFeature);
+    // A feature's file that is a link to the summary would be replaced by it.
+    inputs.push_back({options.summaryJson, "the --summary-json file"});
+  }
+  if (options.all) {
+    refuseFeatureOutputsOverInputs(written, isLineFeature, inputs);
+  } else {
+    refuseOutputsOverInputs(written, inputs);
+  }
   kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(pluginPath(options), "Ribbon");
-  removeAbandonedTemporaries(outputs);
-  return planOne(options, settings, outputs, driver, line);
+  removeAbandonedTemporaries(written);
+  if (summaryToFile) AtomicFile::removeAbandonedTemporariesBeside(options.summaryJson);
+  // Whatever cannot be written is found before the planning, not after it.
+  checkOutputsWritable(written, options.split, options.all);
+  std::optional<AtomicFile> summaryFile;
+  if (summaryToFile) summaryFile.emplace(options.summaryJson);
+  AtomicFile* const summary = summaryFile ? &*summaryFile : nullptr;
+  if (options.all) return planAll(options, settings, outputs, driver, *reader, summary);
+  return planOne(options, settings, outputs, driver, *line, summary);
 }
 
 }  // namespace
@@ -457,10 +498,22 @@ int main(int argc, char** argv) {
                  "goes to stderr)");
   app.add_flag("--feeder", options.feeder,
                "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
+  // CLI::Range lets NaN through: every comparison with it is false.
+  const CLI::Validator percentage(
+      [](const std::string& text) {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() ||
+            !(value >= 0.0 && value <= 100.0)) {
+          return "must be a number from 0 to 100, got " + text;
+        }
+        return std::string();
+      },
+      "PERCENT");
   app.add_option("--min-coverage", options.minCoverage_percent,
                  "Fail (status 1, nothing written) when the payload's swaths image less than "
                  "PERCENT of the target line's length; the gaps are listed")
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(percentage);
   double simplify_m = 0.0;
   CLI::Option* simplify = app.add_option(
       "--simplify", simplify_m,

@@ -112,8 +112,12 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
 void refuseMissingFolder(const std::string& label, const std::filesystem::path& file) {
   const std::filesystem::path folder = folderOf(file);
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!std::filesystem::exists(status)) {
     throw InputError(label + ": the folder " + folder.string() + " does not exist");
+  }
+  if (!std::filesystem::is_directory(status)) {
+    throw InputError(label + ": " + folder.string() + " is not a folder");
   }
 }
 
@@ -202,37 +206,138 @@ void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
   }
 }
 
+namespace {
+
+// The numbers between `stem` and `extension` in `name` ("route.17.2.plan": 17, 2), as
+// pathForFeature and pathForPart add them; none when the name is not the stem's.
+std::optional<std::vector<GIntBig>> numbersIn(std::string name, const std::string& stem,
+                                              const std::string& extension) {
+  std::vector<GIntBig> numbers;
+  while (name != stem + extension) {
+    const std::filesystem::path path(name);
+    const std::optional<GIntBig> number = featureIdIn(name, path.stem().stem().string(), extension);
+    if (!number) return std::nullopt;
+    numbers.insert(numbers.begin(), *number);
+    name = path.stem().stem().string() + extension;
+  }
+  return numbers;
+}
+
+// The folder `file` goes in, with its links followed, for comparing folders named differently.
+std::filesystem::path canonicalFolder(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(folderOf(file), error);
+  return error ? std::filesystem::absolute(folderOf(file)) : folder;
+}
+
+// Whether `file` is among the files `output` is written to: itself, or with --split a part of
+// its mission; for --all (`isLineFeature` given) its file for a line feature, or a part of it.
+bool isWrittenBy(const std::filesystem::path& file, const OutputTarget& output, bool split,
+                 const std::function<bool(GIntBig)>& isLineFeature) {
+  std::error_code error;
+  if (!isLineFeature && std::filesystem::equivalent(file, output.path, error)) return true;
+  const std::filesystem::path written = AtomicFile::replacedPathFor(file);
+  const std::filesystem::path outputPath = AtomicFile::replacedPathFor(output.path);
+  if (canonicalFolder(written) != canonicalFolder(outputPath)) return false;
+  const std::optional<std::vector<GIntBig>> numbers = numbersIn(
+      written.filename().string(), outputPath.stem().string(), outputPath.extension().string());
+  if (!numbers) return false;
+  const std::size_t parts = split && isMission(output.format) ? 1 : 0;
+  if (!isLineFeature) return numbers->size() <= parts;
+  return !numbers->empty() && numbers->size() <= 1 + parts && isLineFeature(numbers->front());
+}
+
+}  // namespace
+
+void refuseSummaryOverFiles(const std::filesystem::path& summary,
+                            const std::vector<OutputTarget>& outputs, bool split,
+                            const std::vector<InputFile>& inputs,
+                            const std::function<bool(GIntBig)>& isLineFeature) {
+  const std::string label = "--summary-json " + summary.string();
+  if (const InputFile* input = inputAt(summary, inputs)) {
+    throw InputError(label + ": is " + input->role + " (" + input->path.string() +
+                     "); writing the summary there would overwrite it");
+  }
+  for (const OutputTarget& output : outputs) {
+    if (!output.toStdout() && isWrittenBy(summary, output, split, isLineFeature)) {
+      throw InputError(label + ": is a file that -o " + output.path.string() +
+                       " writes; the summary and the route each need a file of their own");
+    }
+  }
+}
+
+void checkOutputsWritable(const std::vector<OutputTarget>& outputs, bool split, bool perFeature) {
+  for (const OutputTarget& output : outputs) {
+    if (output.toStdout()) continue;
+    if (perFeature || (split && isMission(output.format))) {
+      AtomicFile::checkFolderTakesFiles(output.path);
+    } else {
+      const AtomicFile probe(output.path);
+    }
+  }
+}
+
 void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs) {
   for (const OutputTarget& output : outputs) {
     if (!output.toStdout()) AtomicFile::removeAbandonedTemporariesBeside(output.path);
   }
 }
 
-std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
-                                                const RouteSummary& summary,
-                                                const std::vector<OutputTarget>& outputs,
-                                                std::optional<GIntBig> featureId,
-                                                const std::string& title) {
-  std::vector<AtomicFile> staged;
+namespace {
+
+// One file of a route's outputs: the output it is written for and, for a mission in parts, the
+// part's index (from 0).
+struct OutputFile {
+  std::filesystem::path path;
+  const OutputTarget* output = nullptr;
+  std::optional<std::size_t> part;
+};
+
+std::vector<OutputFile> outputFilesOf(const PlannedRoute& route,
+                                      const std::vector<OutputTarget>& outputs,
+                                      std::optional<GIntBig> featureId) {
+  std::vector<OutputFile> files;
   for (const OutputTarget& output : outputs) {
     if (output.toStdout()) continue;
     const std::filesystem::path path =
         featureId ? pathForFeature(output.path, *featureId) : output.path;
     if (isMission(output.format) && route.mission.parts.size() > 1) {
       for (std::size_t part = 0; part < route.mission.parts.size(); ++part) {
-        staged.emplace_back(pathForPart(path, part + 1));
-        stageMission(staged.back(), route, output, route.mission.parts[part]);
+        files.push_back({pathForPart(path, part + 1), &output, part});
       }
-      continue;
+    } else {
+      files.push_back({path, &output, std::nullopt});
     }
-    staged.emplace_back(path);
-    stage(staged.back(), route, summary, output, title);
   }
-  std::vector<std::filesystem::path> written;
-  for (AtomicFile& file : staged) {
-    file.commit();
-    written.push_back(file.finalPath());
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> outputFiles(const PlannedRoute& route,
+                                               const std::vector<OutputTarget>& outputs,
+                                               std::optional<GIntBig> featureId) {
+  std::vector<std::filesystem::path> paths;
+  for (const OutputFile& file : outputFilesOf(route, outputs, featureId)) {
+    paths.push_back(file.path);
   }
+  return paths;
+}
+
+void writeOutputs(const PlannedRoute& route, const RouteSummary& summary,
+                  const std::vector<OutputTarget>& outputs, std::optional<GIntBig> featureId,
+                  const std::string& title, AtomicFile* companion) {
+  std::vector<AtomicFile> staged;
+  for (const OutputFile& file : outputFilesOf(route, outputs, featureId)) {
+    staged.emplace_back(file.path);
+    if (file.part) {
+      stageMission(staged.back(), route, *file.output, route.mission.parts[*file.part]);
+    } else {
+      stage(staged.back(), route, summary, *file.output, title);
+    }
+  }
+  for (AtomicFile& file : staged) file.commit();
+  if (companion != nullptr) companion->commit();
   for (const OutputTarget& output : outputs) {
     if (!output.toStdout()) continue;
     TextSink sink(stdout);
@@ -240,7 +345,6 @@ std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
     if (!sink.finish()) throw PlanningError("stdout: cannot write the GeoJSON");
     break;
   }
-  return written;
 }
 
 }  // namespace ribbon::cli

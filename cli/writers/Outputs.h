@@ -5,6 +5,7 @@
 // of them is complete, so a failure leaves no half-written file and no existing file touched.
 #pragma once
 
+#include "AtomicFile.h"
 #include "PlannedRoute.h"
 #include "RouteSummary.h"
 
@@ -31,7 +32,8 @@ struct OutputTarget {
 // a folder that does not exist, or a path that is a folder.
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
 
-// InputError "`label`: the folder F does not exist" when F, the folder `file` goes in, does not.
+// InputError "`label`: the folder F does not exist" when F, the folder `file` goes in, does not,
+// and "`label`: F is not a folder" when F is a file.
 void refuseMissingFolder(const std::string& label, const std::filesystem::path& file);
 
 // A file the run reads, which no output may replace.
@@ -53,6 +55,22 @@ void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
                                     const std::function<bool(GIntBig)>& isLineFeature,
                                     const std::vector<InputFile>& inputs);
 
+// InputError naming --summary-json when the summary file `summary` is one of `inputs`, or a file
+// one of `outputs` writes: the output itself, a part of its mission with `split`, and for --all
+// (`isLineFeature` given, as for refuseFeatureOutputsOverInputs) its file for a line feature or a
+// part of that. Links are followed, and the files need not exist yet.
+void refuseSummaryOverFiles(const std::filesystem::path& summary,
+                            const std::vector<OutputTarget>& outputs, bool split,
+                            const std::vector<InputFile>& inputs,
+                            const std::function<bool(GIntBig)>& isLineFeature);
+
+// PlanningError, as writing would give it, when an output cannot be written: no file can be
+// created in its folder, or the file it replaces is write-protected (AtomicFile). What is
+// replaced is known only for a file written whole: not for the parts of a mission with
+// `split`, nor for the files of each feature with `perFeature` (--all); for those only the
+// folder is checked. For a run to check before it plans.
+void checkOutputsWritable(const std::vector<OutputTarget>& outputs, bool split, bool perFeature);
+
 // Removes the temporary files that killed runs left in the folders the outputs go to.
 void removeAbandonedTemporaries(const std::vector<OutputTarget>& outputs);
 
@@ -65,16 +83,20 @@ std::filesystem::path pathForPart(const std::filesystem::path& path, std::size_t
 // Whether the format is a mission for ground-control software (.plan, .waypoints).
 bool isMission(OutputFormat format);
 
+// The files writeOutputs writes for `route`, in the order it writes them.
+std::vector<std::filesystem::path> outputFiles(const PlannedRoute& route,
+                                               const std::vector<OutputTarget>& outputs,
+                                               std::optional<GIntBig> featureId);
+
 // Writes `route` to every output, with `summary` (summarize(route)) where an output shows the
 // route's figures; its mission must be prepared (prepareMission). A mission in
 // several parts goes to one file per part (pathForPart); with `featureId`, file names get it
-// before their extension.
+// before their extension. `companion`, a file already written but not committed (the summary
+// for programs), is put in place with the route's files, after them.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
-// cannot be written: no file of this route is then put in place. Returns the files written.
-std::vector<std::filesystem::path> writeOutputs(const PlannedRoute& route,
-                                                const RouteSummary& summary,
-                                                const std::vector<OutputTarget>& outputs,
-                                                std::optional<GIntBig> featureId,
-                                                const std::string& title);
+// cannot be written: no file of this route (nor the companion) is then put in place.
+void writeOutputs(const PlannedRoute& route, const RouteSummary& summary,
+                  const std::vector<OutputTarget>& outputs, std::optional<GIntBig> featureId,
+                  const std::string& title, AtomicFile* companion = nullptr);
 
 }  // namespace ribbon::cli

@@ -26,30 +26,6 @@ std::string earlierContent(std::size_t bytes) {
   return text;
 }
 
-// A tmpfs of 256 KiB mounted on a folder for the life of the object (mounting needs root).
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::filesystem::path& folder) : folder_(folder) {
-    std::filesystem::create_directory(folder_);
-    const ToolResult run =
-        runTool("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", folder_.string()}, ".");
-    mounted_ = run.status == 0;
-    reason_ = run.err;
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  ~SmallDisk() {
-    if (mounted_) runTool("umount", {folder_.string()}, ".");
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-  std::string reason_;
-};
-
 // Runs ribbon-plan into `output` (relative to the folder) over an earlier file there, through
 // `wrapper` (a shell command line that ends by running the program), and checks the outcome.
 void expectEarlierFileKept(const ScratchFolder& folder, const std::string& output,
@@ -73,7 +49,7 @@ void expectEarlierFileKept(const ScratchFolder& folder, const std::string& outpu
 TEST(RibbonPlanFullDisk, EveryFormatFailsAndKeepsTheEarlierFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; not tested here";
   ScratchFolder folder;
-  SmallDisk disk(folder / "disk");
+  const MountedTmpfs disk(folder / "disk", "size=256k");
   if (!disk.mounted()) GTEST_SKIP() << "this machine does not allow mounting: " << disk.reason();
   for (const char* format : kEveryFormat) {
     // 220 KB of the 256 KiB disk taken: less room than the smallest route needs.

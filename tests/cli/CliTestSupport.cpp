@@ -147,6 +147,19 @@ std::vector<std::string> coastArguments(const std::vector<std::string>& extra) {
   return arguments;
 }
 
+MountedTmpfs::MountedTmpfs(const std::filesystem::path& folder, const std::string& options)
+    : folder_(folder) {
+  std::filesystem::create_directories(folder_);
+  const ToolResult run =
+      runTool("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder_.string()}, ".");
+  mounted_ = run.status == 0;
+  reason_ = run.err;
+}
+
+MountedTmpfs::~MountedTmpfs() {
+  if (mounted_) runTool("umount", {folder_.string()}, ".");
+}
+
 int summaryNumber(const std::string& summary, const std::string& label) {
   std::istringstream lines(summary);
   std::string line;

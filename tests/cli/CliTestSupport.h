@@ -52,6 +52,23 @@ void writeElevationModel(const std::filesystem::path& path, const GroundHeight& 
 std::vector<std::map<std::string, std::string>> svgElements(const std::string& svgText,
                                                             const std::string& cssClass);
 
+// A tmpfs mounted on `folder` (made if need be) with mount's `options` ("size=256k", "ro") for
+// the life of the object; mounting needs root, so mounted() tells whether it was.
+class MountedTmpfs {
+ public:
+  MountedTmpfs(const std::filesystem::path& folder, const std::string& options);
+  MountedTmpfs(const MountedTmpfs&) = delete;
+  MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+  ~MountedTmpfs();
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }  // mount's complaint when not mounted
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
 // The value on the summary line that begins with `label` ("waypoints:"), or -1.
 int summaryNumber(const std::string& summary, const std::string& label);
 
