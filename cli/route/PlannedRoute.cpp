@@ -113,8 +113,9 @@ void setAltitudes(PlannedRoute& route, double relativeHeight_m) {
 }
 
 // Where the vehicle takes off: plan.homePosition, else the route's first point. Its altitude
-// above sea level is the given one, else the ground height the route knows there.
-Coordinate homeOf(const PlannedRoute& route, const Settings& settings) {
+// above sea level is the given one, else the ground height the route knows there; failing both,
+// 0 and not known.
+void setHome(PlannedRoute& route, const Settings& settings) {
   const RouteWaypoint& first = route.waypoints.front();
   Coordinate home;
   if (auto given = settings.homePosition()) {
@@ -123,16 +124,16 @@ Coordinate homeOf(const PlannedRoute& route, const Settings& settings) {
     home.x = first.longitude_deg;
     home.y = first.latitude_deg;
   }
-  if (std::isfinite(home.z)) return home;
-  if (route.frame == AltitudeFrame::terrain) {
-    home.z = first.terrainHeight_m;
-  } else if (route.frame == AltitudeFrame::absolute && !route.targetLine.empty() &&
-             std::isfinite(route.targetLine.front().z)) {
-    home.z = route.targetLine.front().z;
-  } else {
-    home.z = 0.0;
+  if (!std::isfinite(home.z)) {
+    if (route.frame == AltitudeFrame::terrain) {
+      home.z = first.terrainHeight_m;
+    } else if (route.frame == AltitudeFrame::absolute && !route.targetLine.empty()) {
+      home.z = route.targetLine.front().z;
+    }
   }
-  return home;
+  route.homeHeightKnown = std::isfinite(home.z);
+  if (!route.homeHeightKnown) home.z = 0.0;
+  route.home = home;
 }
 
 // Stripes are found from the points the planner laid; a point a follow operation inserted then
@@ -224,7 +225,7 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
     }
   }
   setAltitudes(planned, settings.relativeHeight_m());
-  planned.home = homeOf(planned, settings);
+  setHome(planned, settings);
   planned.stripeCount = assignRouteStripes(planned, settings);
   checkHome(planned, settings, feeders);
   if (feeders > 0 && planned.frame == AltitudeFrame::terrain) {

@@ -89,7 +89,10 @@ struct PlannedRoute {
   std::vector<RouteWaypoint> waypoints;
   std::vector<Coordinate> targetLine;  // the target after planning (the planner may reverse it)
   AltitudeFrame frame = AltitudeFrame::relative;
-  Coordinate home;      // take-off point: longitude, latitude, altitude above sea level or NaN
+  Coordinate home;  // take-off point: longitude, latitude, altitude above sea level or NaN
+  // False when nothing gives the take-off point's height above sea level (no height in
+  // plan.homePosition, nor a ground or line height the route knows there): home.z is then 0.
+  bool homeHeightKnown = true;
   int stripeCount = 0;  // number of stripes found along the route
   GIntBig featureId = -1;
   MissionVehicle vehicle;

@@ -112,18 +112,36 @@ void position(TextSink& out, double longitude_deg, double latitude_deg, double h
   }
 }
 
-const char* altitudeMode(AltitudeFrame frame) {
-  return frame == AltitudeFrame::absolute ? "absolute" : "relativeToGround";
+// The point's height above sea level, as globe viewers place it: the planned height of a route
+// fitted to heights, else the take-off point's height plus the height flown above it.
+double heightAboveSea_m(const PlannedRoute& route, const RouteWaypoint& point) {
+  return route.frame == AltitudeFrame::relative ? route.home.z + point.altitude_m : point.height_m;
 }
 
-// The route's heights in its altitude mode: the altitudes sent to autopilots, or none.
+// Every point has a height above sea level to be drawn at; else the route lies on the ground.
 bool routeHasAltitudes(const PlannedRoute& route) {
-  return std::all_of(route.waypoints.begin(), route.waypoints.end(),
-                     [](const RouteWaypoint& point) { return std::isfinite(point.altitude_m); });
+  return std::all_of(
+      route.waypoints.begin(), route.waypoints.end(),
+      [&](const RouteWaypoint& point) { return std::isfinite(heightAboveSea_m(route, point)); });
 }
 
-void waypointPlacemark(TextSink& out, const RouteWaypoint& point, std::size_t seq, bool altitudes,
-                       const char* mode) {
+// What the document says about its heights.
+std::string heightsNote(const PlannedRoute& route) {
+  if (route.frame != AltitudeFrame::relative) {
+    return "Route heights are above sea level, as planned (altitudeMode absolute).";
+  }
+  if (route.homeHeightKnown) {
+    return "Route heights are above sea level (altitudeMode absolute): the take-off point's height "
+           "from plan.homePosition plus the height flown above it.";
+  }
+  return "The take-off point's height above sea level is not known (plan.homePosition gives "
+         "none): route heights are the heights flown above the take-off point, drawn as if it "
+         "lay at sea level (altitudeMode absolute). Give its height in plan.homePosition to see "
+         "the route where it flies.";
+}
+
+void waypointPlacemark(TextSink& out, const PlannedRoute& route, std::size_t seq, bool altitudes) {
+  const RouteWaypoint& point = route.waypoints[seq];
   out.put("<Placemark><name>WP");
   out.integer(static_cast<long long>(seq));
   out.put("</name><styleUrl>#");
@@ -143,13 +161,10 @@ void waypointPlacemark(TextSink& out, const RouteWaypoint& point, std::size_t se
     simpleData(out, "targetHeight", point.targetPoint->z);
   }
   out.put("</SchemaData></ExtendedData><Point>");
-  if (altitudes) {
-    out.put("<altitudeMode>");
-    out.put(mode);
-    out.put("</altitudeMode>");
-  }
+  if (altitudes) out.put("<altitudeMode>absolute</altitudeMode>");
   out.put("<coordinates>");
-  position(out, point.longitude_deg, point.latitude_deg, altitudes ? point.altitude_m : noValue);
+  position(out, point.longitude_deg, point.latitude_deg,
+           altitudes ? heightAboveSea_m(route, point) : noValue);
   out.put("</coordinates></Point></Placemark>\n");
 }
 
@@ -169,19 +184,20 @@ void routePoints(TextSink& out, const PlannedRoute& route, std::size_t from, std
                  bool altitudes) {
   for (std::size_t i = from; i < to; ++i) {
     const RouteWaypoint& point = route.waypoints[i];
-    position(out, point.longitude_deg, point.latitude_deg, altitudes ? point.altitude_m : noValue);
+    position(out, point.longitude_deg, point.latitude_deg,
+             altitudes ? heightAboveSea_m(route, point) : noValue);
     out.put('\n');
   }
 }
 
-void routeFolder(TextSink& out, const PlannedRoute& route, bool altitudes, const char* mode) {
+void routeFolder(TextSink& out, const PlannedRoute& route, bool altitudes) {
   out.put("<Folder><name>route</name>\n");
   lineStart(out, "route", "route");
   out.put("<ExtendedData><SchemaData schemaUrl=\"#lines\">");
   simpleData(out, "role", "route");
   simpleData(out, "altitudeFrame", frameName(route.frame));
   out.put("</SchemaData></ExtendedData>");
-  lineGeometryStart(out, altitudes ? mode : "clampToGround");
+  lineGeometryStart(out, altitudes ? "absolute" : "clampToGround");
   routePoints(out, route, 0, route.waypoints.size(), altitudes);
   lineEnd(out);
   out.put("</Folder>\n");
@@ -189,7 +205,7 @@ void routeFolder(TextSink& out, const PlannedRoute& route, bool altitudes, const
 
 // Each stripe's run of points, with the loops flown on it; a stripe flown in several runs gets
 // a line per run.
-void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes, const char* mode) {
+void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes) {
   out.put("<Folder><name>stripes</name>\n");
   const std::vector<RouteWaypoint>& points = route.waypoints;
   for (std::size_t from = 0; from < points.size();) {
@@ -202,7 +218,7 @@ void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes, con
       out.put("<ExtendedData><SchemaData schemaUrl=\"#stripes\">");
       simpleData(out, "stripe", static_cast<long long>(stripe));
       out.put("</SchemaData></ExtendedData>");
-      lineGeometryStart(out, altitudes ? mode : "clampToGround");
+      lineGeometryStart(out, altitudes ? "absolute" : "clampToGround");
       routePoints(out, route, from, to, altitudes);
       lineEnd(out);
     }
@@ -256,7 +272,9 @@ void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sin
   sink.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   sink.put("<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>");
   sink.put(xmlEscaped(title));
-  sink.put("</name>\n");
+  sink.put("</name>\n<description>");
+  sink.put(xmlEscaped(heightsNote(route)));
+  sink.put("</description>\n");
   styles(sink);
   schema(sink, "waypoints",
          {{"seq", "int"},
@@ -275,14 +293,13 @@ void writeKml(const PlannedRoute& route, const std::string& title, TextSink& sin
   schema(sink, "swaths", {{"role", "string"}, {"stripe", "int"}});
 
   const bool altitudes = routeHasAltitudes(route);
-  const char* mode = altitudeMode(route.frame);
   sink.put("<Folder><name>waypoints</name>\n");
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    waypointPlacemark(sink, route.waypoints[i], i, altitudes, mode);
+    waypointPlacemark(sink, route, i, altitudes);
   }
   sink.put("</Folder>\n");
-  routeFolder(sink, route, altitudes, mode);
-  stripesFolder(sink, route, altitudes, mode);
+  routeFolder(sink, route, altitudes);
+  stripesFolder(sink, route, altitudes);
   targetFolder(sink, route);
   swathsFolder(sink, route);
   sink.put("</Document>\n</kml>\n");

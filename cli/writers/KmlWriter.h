@@ -8,8 +8,10 @@
 //  - "target": the target line as planned, clamped to the ground.
 //  - "swaths", when the payload's beam is known: a translucent polygon per stripe leg on the
 //    ground, in the stripe's colour, with "role" "swath" and "stripe".
-// Route heights are the altitudes sent to autopilots: altitudeMode relativeToGround for the
-// relative and terrain frames, absolute for the absolute frame.
+// Route heights are above sea level (altitudeMode absolute), where the route flies: the planned
+// heights of a route fitted to the line or the terrain, else the take-off point's height plus
+// the height flown above it. Without a known take-off height, the take-off point is drawn at
+// sea level, and the document's description says so.
 #pragma once
 
 #include "PlannedRoute.h"

@@ -93,26 +93,61 @@ std::map<std::string, std::vector<Placemark>> readKml(const std::filesystem::pat
   return layers;
 }
 
-TEST(RibbonPlanStreamedOutputs, KmlFliesInTheRoutesFrameWithPinsOnlyWhereTheyMatter) {
+// A globe viewer draws the route where it flies over its terrain: every height above sea level.
+TEST(RibbonPlanStreamedOutputs, KmlFliesAboveSeaLevelWithPinsOnlyWhereTheyMatter) {
   struct Row {
     std::string name;
     std::string target;
     std::string settings;
-    std::string altitudeMode;
+    std::vector<std::string> extra;
+    double takeoff_m;         // added to the altitude of a relative route; NaN: the height itself
+    bool takeoffHeightKnown;  // else the document says it is not
   };
+  const double planned = std::nan("");
   const std::vector<Row> rows = {
-      {"radar, relative frame", "sardinia-west-coast.geojson", "radar-aircraft.json",
-       "relativeToGround"},
-      {"drone over a road with heights, absolute frame", "drone-road.geojson", "small-drone.json",
-       "absolute"},
+      {"radar, relative frame, take-off height not known",
+       "sardinia-west-coast.geojson",
+       "radar-aircraft.json",
+       {},
+       0.0,
+       false},
+      {"radar, relative frame, taking off 250 m above sea level",
+       "sardinia-west-coast.geojson",
+       "radar-aircraft.json",
+       {"--set", "plan.homePosition=[8.44, 39.57, 250]"},
+       250.0,
+       true},
+      {"drone over a road with heights, absolute frame",
+       "drone-road.geojson",
+       "small-drone.json",
+       {},
+       planned,
+       true},
+      {"drone over terrain",
+       "drone-road.geojson",
+       "small-drone.json",
+       {"--set", "target.adaptiveLine=0", "--set", "target.adaptiveAltitude=1", "--set",
+        "plan.elevationModel=dem.tif"},
+       planned,
+       true},
   };
   for (const Row& row : rows) {
     ScratchFolder folder;
-    const ToolResult run =
-        runRibbonPlan({example(row.target).string(), "-s", example(row.settings).string(), "-o",
-                       "route.kml", "-o", "route.geojson"},
-                      folder.path());
+    writeElevationModel(folder / "dem.tif", tiltedGround);
+    std::vector<std::string> arguments = {example(row.target).string(),
+                                          "-s",
+                                          example(row.settings).string(),
+                                          "-o",
+                                          "route.kml",
+                                          "-o",
+                                          "route.geojson"};
+    arguments.insert(arguments.end(), row.extra.begin(), row.extra.end());
+    const ToolResult run = runRibbonPlan(arguments, folder.path());
     ASSERT_EQ(run.status, 0) << row.name << ": " << run.err;
+    const bool notKnown =
+        readText(folder / "route.kml").find("height above sea level is not known") !=
+        std::string::npos;
+    EXPECT_EQ(notKnown, !row.takeoffHeightKnown) << row.name;
     const json route = readJson(folder / "route.geojson");
     const auto layers = readKml(folder / "route.kml");
     ASSERT_EQ(layers.count("waypoints"), 1U) << row.name;
@@ -132,9 +167,11 @@ TEST(RibbonPlanStreamedOutputs, KmlFliesInTheRoutesFrameWithPinsOnlyWhereTheyMat
       const Placemark& placemark = waypoints[i];
       const json& point = route["features"][i];
       ASSERT_EQ(placemark.name, "WP" + std::to_string(i)) << row.name;
-      EXPECT_EQ(placemark.altitudeMode, row.altitudeMode) << row.name << ", WP" << i;
-      EXPECT_EQ(placemark.z, point["properties"]["altitude"].get<double>())
-          << row.name << ", WP" << i << ": the altitude sent to autopilots";
+      EXPECT_EQ(placemark.altitudeMode, "absolute") << row.name << ", WP" << i;
+      const double aboveSea_m = std::isnan(row.takeoff_m)
+                                    ? point["geometry"]["coordinates"][2].get<double>()
+                                    : row.takeoff_m + point["properties"]["altitude"].get<double>();
+      EXPECT_DOUBLE_EQ(placemark.z, aboveSea_m) << row.name << ", WP" << i;
       const bool wantsPin = placemark.aimed || placemark.kind == "preturn";
       EXPECT_EQ(placemark.style, wantsPin ? (placemark.aimed ? "@aimed" : "@preturn") : "@nopin")
           << row.name << ", WP" << i;
