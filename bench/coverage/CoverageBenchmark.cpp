@@ -78,7 +78,7 @@ void BM_LineCoverage(benchmark::State& state) {
   const std::vector<Swath> swaths = routeSwaths(stripedRoute(line), camera, 300.0);
   double share = 0.0;
   for (auto _ : state) {
-    const LineCoverage coverage = lineCoverage(line, swaths);
+    const LineCoverage coverage = measureCoverage(line, swaths, std::nullopt, 1).targetLine;
     share = coverage.coveredShare();
     benchmark::DoNotOptimize(share);
   }
@@ -92,7 +92,7 @@ void BM_LineAndCorridorCoverage(benchmark::State& state) {
   const std::vector<Swath> swaths = routeSwaths(stripedRoute(line), camera, 300.0);
   double share = 0.0;
   for (auto _ : state) {
-    const RouteCoverage coverage = measureCoverage(line, swaths, CorridorEdges{750.0, -750.0});
+    const RouteCoverage coverage = measureCoverage(line, swaths, CorridorEdges{750.0, -750.0}, 1);
     share = coverage.corridor->coveredShare();
     benchmark::DoNotOptimize(share);
   }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <thread>
 #include <unordered_map>
@@ -93,6 +94,14 @@ class LegPlane {
     const double rightB = dot(b - origin_, right_);
     return std::max(rightA, rightB) >= least_m - margin_m &&
            std::min(rightA, rightB) <= most_m + margin_m;
+  }
+  // The point of the ellipsoid's surface the Earth's centre sees through the plane's point
+  // (along_m, right_m): where place() puts it.
+  Vec3 onSurface(double along_m, double right_m) const {
+    static const double a = GeographicLib::Constants::WGS84_a();
+    static const double b = a * (1.0 - GeographicLib::Constants::WGS84_f());
+    const Vec3 q = origin_ + along_ * along_m + right_ * right_m;
+    return q * (1.0 / std::sqrt((q.x * q.x + q.y * q.y) / (a * a) + q.z * q.z / (b * b)));
   }
   // (along, right) of `position`; false for points on the far side of the Earth.
   bool place(const Vec3& position, double& along_m, double& right_m) const {
@@ -222,6 +231,8 @@ namespace geodesic = kv::wen::qel::geodesic;
 constexpr int corridorLines = 9;
 // Fewer swaths than this are filed on one thread: starting another would cost more.
 constexpr std::size_t kSwathsPerThread = 4096;
+// Cells a swath is filed in, on average, at most: what the index's memory grows by per swath.
+constexpr double kCellsPerSwath = 32.0;
 
 // Runs work(0) .. work(count - 1) on at most `threads` threads, the caller's among them.
 template <typename Work>
@@ -247,6 +258,9 @@ class SwathIndex {
     // Consecutive legs share their points: each is converted once.
     std::vector<std::pair<Vec3, Vec3>> legs;
     std::vector<LocalFrame> startFrames;
+    for (const Swath& swath : swaths) {
+      stripes_ = std::max(stripes_, static_cast<std::size_t>(swath.stripe) + 1);
+    }
     legs.reserve(swaths.size());
     startFrames.reserve(swaths.size());
     const Coordinate* lastEnd = nullptr;
@@ -258,11 +272,11 @@ class SwathIndex {
       legs.emplace_back(start, earthCentred(swath.legEnd));
       lastEnd = &swath.legEnd;
     }
-    grid_ = SegmentGrid(cellSize(swaths, legs));
     planes_.reserve(swaths.size());
     for (std::size_t k = 0; k < swaths.size(); ++k) {
       planes_.emplace_back(startFrames[k], legs[k].first, legs[k].second);
     }
+    grid_ = SegmentGrid(cellSize(swaths, planes_));
     const double piece_m = grid_.cell_m() / 2.0;
     // The cells of each swath, in runs of swaths on threads of their own; the sort below puts
     // the entries in one order whatever the threads did.
@@ -271,38 +285,35 @@ class SwathIndex {
       std::vector<std::uint64_t> swathCells;
       for (std::size_t k = first; k < last; ++k) {
         const Swath& swath = swaths[k];
-        const auto& [start, end] = legs[k];
         const LegPlane& plane = planes_[k];
-        // The outline in the Earth-centred frame, square to the leg at its start; the leg's own
-        // turn over its length moves the end's corners by little, which the margin holds.
-        const Vec3& right = plane.right();
-        const std::array<Vec3, 4> outline = {
-            start + right * swath.atStart.start_m, end + right * swath.atEnd.start_m,
-            end + right * swath.atEnd.end_m, start + right * swath.atStart.end_m};
-        const double reach_m =
-            std::max({std::abs(swath.atStart.start_m), std::abs(swath.atEnd.start_m),
-                      std::abs(swath.atStart.end_m), std::abs(swath.atEnd.end_m)});
-        const double margin_m = bulge_m(grid_.cell_m()) +
-                                2.0 * reach_m * (norm(end - start) + reach_m) / meanEarthRadius_m;
-        // Pieces at most half a cell each way: bilinear between the outline's corners.
-        const auto piecesOver = [&](double length_m) {
-          return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length_m / piece_m)));
+        const double length_m = plane.length_m();
+        if (!(length_m > 0.0)) continue;
+        // The trapezoid in the leg's plane, cut into pieces at most half a cell each way, each
+        // carried onto the surface as the line's points are carried into the plane. The plane
+        // stretches what it shows (a projection from the Earth's centre), so the pieces are
+        // smaller on the surface than in the plane.
+        const auto piecesOver = [&](double size_m) {
+          return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(size_m / piece_m)));
         };
-        const std::size_t along =
-            piecesOver(std::max(norm(outline[1] - outline[0]), norm(outline[2] - outline[3])));
-        const std::size_t across =
-            piecesOver(std::max(norm(outline[3] - outline[0]), norm(outline[2] - outline[1])));
+        const std::size_t along = piecesOver(length_m);
+        const std::size_t across = piecesOver(std::max(swath.atStart.end_m - swath.atStart.start_m,
+                                                       swath.atEnd.end_m - swath.atEnd.start_m));
         const auto at = [&](std::size_t i, std::size_t j) {
           const double u = static_cast<double>(i) / static_cast<double>(along);
           const double v = static_cast<double>(j) / static_cast<double>(across);
-          const Vec3 nearSide = onArc(outline[0], outline[1], u);
-          const Vec3 farSide = onArc(outline[3], outline[2], u);
-          return nearSide + (farSide - nearSide) * v;
+          const double near_m =
+              swath.atStart.start_m + (swath.atEnd.start_m - swath.atStart.start_m) * u;
+          const double far_m = swath.atStart.end_m + (swath.atEnd.end_m - swath.atStart.end_m) * u;
+          return plane.onSurface(length_m * u, near_m + (far_m - near_m) * v);
         };
         swathCells.clear();
         for (std::size_t i = 0; i < along; ++i) {
           for (std::size_t j = 0; j < across; ++j) {
             const Vec3 box[4] = {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
+            // The surface between the corners rises above their box by at most the bulge of
+            // the piece's diagonal, on the ellipsoid's flattest curve (2% over the mean radius).
+            const double margin_m =
+                1.02 * bulge_m(std::max(norm(box[3] - box[0]), norm(box[2] - box[1])));
             grid_.forCells(box, 4, margin_m,
                            [&](std::uint64_t cell) { swathCells.push_back(cell); });
           }
@@ -341,6 +352,8 @@ class SwathIndex {
   std::vector<Interval> inside(const std::vector<Vec3>& vertices,
                                const std::vector<double>& along_m) const {
     std::vector<Interval> found;
+    // Each stripe's last stretch, which the next one found usually continues.
+    std::vector<std::size_t> lastOfStripe(stripes_, std::numeric_limits<std::size_t>::max());
     std::vector<std::size_t> lastSegment(swaths_.size(), vertices.size());
     const double piece_m = grid_.cell_m() / 2.0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
@@ -375,8 +388,8 @@ class SwathIndex {
             double enter = 0.0, leave = 0.0;
             if (!clipToSwath(swaths_[k], plane.length_m(), a, b, enter, leave)) continue;
             const double segment_m = along_m[j + 1] - along_m[j];
-            found.push_back({swaths_[k].stripe, along_m[j] + enter * segment_m,
-                             along_m[j] + leave * segment_m});
+            merge(found, lastOfStripe[static_cast<std::size_t>(swath.stripe)],
+                  {swath.stripe, along_m[j] + enter * segment_m, along_m[j] + leave * segment_m});
           }
         });
       }
@@ -388,20 +401,54 @@ class SwathIndex {
   // Twice the typical swath's size (the square root of its length times its width): a long
   // narrow swath is filed in pieces of at most half a cell each way, each meeting at most two
   // cells along each axis, and a cell holds few swaths, so a line's segment has few to test.
-  static double cellSize(const std::vector<Swath>& swaths,
-                         const std::vector<std::pair<Vec3, Vec3>>& legs) {
+  // Swaths that reach far would each meet many such cells: the cell then grows until the swaths
+  // meet at most kCellsPerSwath cells each on average, so that the index stays linear in the
+  // swaths however far they reach.
+  static double cellSize(const std::vector<Swath>& swaths, const std::vector<LegPlane>& planes) {
     std::vector<double> extents;
     extents.reserve(swaths.size());
     for (std::size_t k = 0; k < swaths.size(); ++k) {
-      const double width_m = std::max(swaths[k].atStart.width_m(), swaths[k].atEnd.width_m());
-      extents.push_back(std::sqrt(norm(legs[k].second - legs[k].first) * width_m));
+      extents.push_back(std::sqrt(planes[k].length_m() * widest_m(swaths[k])));
     }
     if (extents.empty()) return 1.0;
     std::nth_element(extents.begin(), extents.begin() + extents.size() / 2, extents.end());
-    return std::max(1.0, 2.0 * extents[extents.size() / 2]);
+    double cell_m = std::max(1.0, 2.0 * extents[extents.size() / 2]);
+    // Pieces each way, with one cell more each way and two deep, for every swath.
+    const auto cellsMet = [&](double size_m) {
+      double cells = 0.0;
+      for (std::size_t k = 0; k < swaths.size(); ++k) {
+        const double along = std::ceil(planes[k].length_m() / (size_m / 2.0));
+        const double across = std::ceil(widest_m(swaths[k]) / (size_m / 2.0));
+        cells += 2.0 * (std::max(1.0, along) + 1.0) * (std::max(1.0, across) + 1.0);
+      }
+      return cells;
+    };
+    const double mostCells = kCellsPerSwath * static_cast<double>(swaths.size());
+    while (cellsMet(cell_m) > mostCells) cell_m *= 2.0;
+    return cell_m;
+  }
+
+  static double widest_m(const Swath& swath) {
+    return std::max(swath.atStart.width_m(), swath.atEnd.width_m());
+  }
+
+  // Adds `next` to `found`, into the stripe's stretch at `last` when the two overlap or lie
+  // less than a gap apart, as summarized() would join them.
+  static void merge(std::vector<Interval>& found, std::size_t& last, const Interval& next) {
+    if (last < found.size()) {
+      Interval& joined = found[last];
+      if (next.from_m <= joined.to_m + closedGap_m && joined.from_m <= next.to_m + closedGap_m) {
+        joined.from_m = std::min(joined.from_m, next.from_m);
+        joined.to_m = std::max(joined.to_m, next.to_m);
+        return;
+      }
+    }
+    last = found.size();
+    found.push_back(next);
   }
 
   const std::vector<Swath>& swaths_;
+  std::size_t stripes_ = 0;  // one more than the largest stripe number
   SegmentGrid grid_;
   std::vector<LegPlane> planes_;
   std::vector<std::uint32_t> filed_;  // swath numbers, grouped by cell
