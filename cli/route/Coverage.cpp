@@ -14,7 +14,6 @@
 #include <limits>
 #include <numbers>
 #include <thread>
-#include <unordered_map>
 
 namespace ribbon::cli {
 namespace {
@@ -251,6 +250,71 @@ void runSpread(std::size_t count, std::size_t threads, const Work& work) {
 
 namespace {
 
+// Where each grid cell's entries lie in one array: a table from the cell's key to its run,
+// open addressing with linear probing, kept at most half full so that a lookup reads a slot or
+// two. Filled in two passes: count() for every entry, placeRuns(), then next() for every entry.
+class CellTable {
+ public:
+  struct Run {
+    std::uint64_t key = kEmpty;
+    std::size_t first = 0;
+    std::size_t last = 0;  // one past
+  };
+
+  void count(std::uint64_t key) {
+    if (2 * (seen_.size() + 1) > slots_.size()) grow();
+    Run& run = slots_[slotOf(key)];
+    if (run.key == kEmpty) {
+      run.key = key;
+      seen_.push_back(key);
+    }
+    ++run.last;
+  }
+  // Lays the runs out one after another, in the order their cells were first counted: cells
+  // near each other then have their runs near each other, which a line's walk reads in turn.
+  // The number of entries.
+  std::size_t placeRuns() {
+    std::size_t at = 0;
+    for (const std::uint64_t key : seen_) {
+      Run& run = slots_[slotOf(key)];
+      const std::size_t entries = run.last;
+      run.first = run.last = at;
+      at += entries;
+    }
+    seen_ = {};
+    return at;
+  }
+  // The place of the next entry of a counted cell.
+  std::size_t next(std::uint64_t key) { return slots_[slotOf(key)].last++; }
+  // The run of a cell, or null when nothing was filed there.
+  const Run* find(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const Run& run = slots_[slotOf(key)];
+    return run.key == kEmpty ? nullptr : &run;
+  }
+
+ private:
+  // Keys have 63 bits: this one is none.
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+  std::size_t slotOf(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32U) & mask;
+    while (slots_[slot].key != key && slots_[slot].key != kEmpty) slot = (slot + 1) & mask;
+    return slot;
+  }
+  void grow() {
+    std::vector<Run> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), Run{});
+    for (const Run& run : old) {
+      if (run.key != kEmpty) slots_[slotOf(run.key)] = run;
+    }
+  }
+
+  std::vector<Run> slots_;           // a power of two of them
+  std::vector<std::uint64_t> seen_;  // the keys counted, in the order first counted
+};
+
 // The swaths, each with its plane, filed by the grid cells their pieces meet.
 class SwathIndex {
  public:
@@ -330,21 +394,14 @@ class SwathIndex {
     runSpread(runs, runs, [&](std::size_t r) {
       fileCells(swaths.size() * r / runs, swaths.size() * (r + 1) / runs, filedByRun[r]);
     });
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> filed;
-    std::size_t entries = 0;
-    for (const auto& run : filedByRun) entries += run.size();
-    filed.reserve(entries);
-    for (const auto& run : filedByRun) filed.insert(filed.end(), run.begin(), run.end());
-    std::sort(filed.begin(), filed.end());
-    filed_.reserve(filed.size());
-    cells_.reserve(filed.size());
-    for (std::size_t i = 0; i < filed.size();) {
-      std::size_t end = i;
-      while (end < filed.size() && filed[end].first == filed[i].first) ++end;
-      cells_.emplace(filed[i].first, std::make_pair(i, end));
-      i = end;
+    // Each cell's swaths one after another, in the order of the swaths.
+    for (const auto& run : filedByRun) {
+      for (const auto& entry : run) cells_.count(entry.first);
     }
-    for (const auto& entry : filed) filed_.push_back(entry.second);
+    filed_.resize(cells_.placeRuns());
+    for (const auto& run : filedByRun) {
+      for (const auto& [cell, k] : run) filed_[cells_.next(cell)] = k;
+    }
   }
 
   // The stretches of the polyline (Earth-centred `vertices`, `along_m` at each) inside each
@@ -367,9 +424,9 @@ class SwathIndex {
         const Vec3 ends[2] = {onArc(vertices[j], vertices[j + 1], from),
                               onArc(vertices[j], vertices[j + 1], to)};
         grid_.forCells(ends, 2, bulge_m(norm(ends[1] - ends[0])), [&](std::uint64_t cell) {
-          const auto hit = cells_.find(cell);
-          if (hit == cells_.end()) return;
-          for (std::size_t i = hit->second.first; i < hit->second.second; ++i) {
+          const CellTable::Run* hit = cells_.find(cell);
+          if (hit == nullptr) return;
+          for (std::size_t i = hit->first; i < hit->last; ++i) {
             const std::uint32_t k = filed_[i];
             if (lastSegment[k] == j) continue;
             lastSegment[k] = j;
@@ -452,7 +509,7 @@ class SwathIndex {
   SegmentGrid grid_;
   std::vector<LegPlane> planes_;
   std::vector<std::uint32_t> filed_;  // swath numbers, grouped by cell
-  std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> cells_;
+  CellTable cells_;
 };
 
 // Each stripe's union of `inside`, then how many stripes cover each stretch of [0, length_m].
