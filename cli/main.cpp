@@ -376,14 +376,7 @@ int run(const Options& options) {
     throw InputError("--summary-json -: stdout already carries the GeoJSON of -o -");
   }
   const bool summaryToFile = !options.summaryJson.empty() && options.summaryJson != "-";
-  if (summaryToFile) {
-    const std::string label = "--summary-json " + options.summaryJson;
-    refuseMissingFolder(label, options.summaryJson);
-    std::error_code error;
-    if (std::filesystem::is_directory(options.summaryJson, error)) {
-      throw InputError(label + ": is a folder, not a file");
-    }
-  }
+  if (summaryToFile) checkOutputPath("--summary-json " + options.summaryJson, options.summaryJson);
   if (options.minCoverage_percent && !settings.footprint()) {
     throw InputError(
         "--min-coverage: needs payload.fov, payload.frameYRotation and payload.frameXRotation to "
@@ -409,6 +402,7 @@ int run(const Options& options) {
   } else {
     line = readTargetLine(options.target, selection);
   }
+  refuseOutputsOverOutputs(written, options.split);
   if (summaryToFile) {
     refuseSummaryOverFiles(options.summaryJson, written, options.split, inputs, isLineFeature);
     // A feature's file that is a link to the summary would be replaced by it.

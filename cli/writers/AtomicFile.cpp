@@ -122,6 +122,11 @@ AtomicFile::AtomicFile(std::filesystem::path finalPath)
   if (std::filesystem::is_directory(replaced)) {
     throw PlanningError(finalPath_.string() + ": cannot write: it is a folder");
   }
+  if (std::filesystem::exists(replaced) && !std::filesystem::is_regular_file(replaced)) {
+    throw PlanningError(
+        finalPath_.string() +
+        ": cannot write: it is a device, pipe or socket, which a file would replace");
+  }
   if (platform::isWriteProtected(replacedPath_)) {
     throw PlanningError(
         finalPath_.string() + ": cannot replace the file: it is write-protected (mode " +

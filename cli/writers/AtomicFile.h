@@ -21,9 +21,9 @@ namespace ribbon::cli {
 class AtomicFile {
  public:
   // Reserves a unique temporary path beside the file `finalPath` stands for. PlanningError
-  // when the folder does not exist or is not writable, when the path is a folder, or when it is
-  // a file this user could not write to (platform::isWriteProtected: a read-only file is not
-  // replaced, as cp would not).
+  // when the folder does not exist or is not writable, when the path is a folder, a device, a
+  // pipe or a socket, or when it is a file this user could not write to
+  // (platform::isWriteProtected: a read-only file is not replaced, as cp would not).
   explicit AtomicFile(std::filesystem::path finalPath);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

@@ -99,25 +99,29 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
                        "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints or .svg, "
                        "or - for GeoJSON on stdout)");
     }
-    refuseMissingFolder(argument, path);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      throw InputError(argument + ": is a folder, not a file");
-    }
+    checkOutputPath(argument, path);
     outputs.push_back({path, *format});
   }
   return outputs;
 }
 
-void refuseMissingFolder(const std::string& label, const std::filesystem::path& file) {
+void checkOutputPath(const std::string& label, const std::filesystem::path& file) {
   const std::filesystem::path folder = folderOf(file);
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(folder, error);
-  if (!std::filesystem::exists(status)) {
+  const std::filesystem::file_status folderStatus = std::filesystem::status(folder, error);
+  if (!std::filesystem::exists(folderStatus)) {
     throw InputError(label + ": the folder " + folder.string() + " does not exist");
   }
-  if (!std::filesystem::is_directory(status)) {
+  if (!std::filesystem::is_directory(folderStatus)) {
     throw InputError(label + ": " + folder.string() + " is not a folder");
+  }
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (std::filesystem::is_directory(status)) throw InputError(label + ": is a folder, not a file");
+  // Replacing a device or a pipe by a file would break what uses it (think of /dev/null).
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw InputError(label +
+                     ": is a device, pipe or socket, not a file; outputs are written to files "
+                     "(or with - to stdout)");
   }
 }
 
@@ -248,6 +252,21 @@ bool isWrittenBy(const std::filesystem::path& file, const OutputTarget& output, 
 }
 
 }  // namespace
+
+void refuseOutputsOverOutputs(const std::vector<OutputTarget>& outputs, bool split) {
+  for (const OutputTarget& first : outputs) {
+    for (const OutputTarget& second : outputs) {
+      if (&first == &second || first.toStdout() || second.toStdout()) continue;
+      // The same file twice in one format gets the same content: no harm done.
+      const bool sameFile = isWrittenBy(second.path, first, false, {});
+      if ((sameFile && first.format != second.format) ||
+          (!sameFile && isWrittenBy(second.path, first, split, {}))) {
+        throw InputError("-o " + second.path.string() + ": is a file that -o " +
+                         first.path.string() + " writes; each output needs a file of its own");
+      }
+    }
+  }
+}
 
 void refuseSummaryOverFiles(const std::filesystem::path& summary,
                             const std::vector<OutputTarget>& outputs, bool split,

@@ -28,13 +28,14 @@ struct OutputTarget {
   bool toStdout() const { return path.empty(); }
 };
 
-// The outputs named on the command line. InputError naming the path for an unknown extension,
-// a folder that does not exist, or a path that is a folder.
+// The outputs named on the command line. InputError naming the path for an unknown extension
+// or a path checkOutputPath refuses.
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
 
-// InputError "`label`: the folder F does not exist" when F, the folder `file` goes in, does not,
-// and "`label`: F is not a folder" when F is a file.
-void refuseMissingFolder(const std::string& label, const std::filesystem::path& file);
+// InputError naming `label` when `file` cannot be written as an output: F, the folder it goes in,
+// does not exist ("the folder F does not exist") or is a file ("F is not a folder"), or `file`
+// is a folder, or a device, pipe or socket (which a written file would replace).
+void checkOutputPath(const std::string& label, const std::filesystem::path& file);
 
 // A file the run reads, which no output may replace.
 struct InputFile {
@@ -54,6 +55,11 @@ void refuseOutputsOverInputs(const std::vector<OutputTarget>& outputs,
 void refuseFeatureOutputsOverInputs(const std::vector<OutputTarget>& outputs,
                                     const std::function<bool(GIntBig)>& isLineFeature,
                                     const std::vector<InputFile>& inputs);
+
+// InputError naming the outputs when one writes a file another writes too with other content:
+// a file in two formats (through a link), or an output named as a part of another's mission
+// split with `split`.
+void refuseOutputsOverOutputs(const std::vector<OutputTarget>& outputs, bool split);
 
 // InputError naming --summary-json when the summary file `summary` is one of `inputs`, or a file
 // one of `outputs` writes: the output itself, a part of its mission with `split`, and for --all

@@ -4,13 +4,13 @@
 // "data-stripe", one per stripe leg, in the stripe's colour), then the target line (class
 // "target"), each stripe in its own colour (one group of class "stripe" per stripe, see
 // RouteStripes.h for how stripes are found), the connections between stripes (class
-// "transition"), the feeder leg from home (class "feeder"), pre-turn loop points (class "preturn") and corner-route points (class
-// "corner"), thin semi-transparent aim lines from aimed points to their target points (class
-// "aim"), the start (class "start"), the home position when it is elsewhere (class "home"),
-// their labels (classes "start-label", "home-label") where they cross the fewest lines, a scale
-// bar in metres or kilometres, a north arrow and a legend with the route's figures (and the
-// share of the target line imaged; the swaths' colours as "swath-key" bands with "data-stripe").
-// The title is wrapped to the legend's width, long words broken.
+// "transition"), the feeder leg from home (class "feeder"), pre-turn loop points (class "preturn")
+// and corner-route points (class "corner"), thin semi-transparent aim lines from aimed points to
+// their target points (class "aim"), the start (class "start"), the home position when it is
+// elsewhere (class "home"), their labels (classes "start-label", "home-label") where they cross the
+// fewest lines, a scale bar in metres or kilometres, a north arrow and a legend with the route's
+// figures (and the share of the target line imaged; the swaths' colours as "swath-key" bands with
+// "data-stripe"). The title is wrapped to the legend's width, long words broken.
 #pragma once
 
 #include "PlannedRoute.h"

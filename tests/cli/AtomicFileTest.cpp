@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -138,6 +140,14 @@ TEST_F(AtomicFileTest, AWriteProtectedFileIsNotReplaced) {
     EXPECT_EQ(entries(), 1) << "no temporary file is left";
     std::filesystem::remove(path);
   }
+}
+
+TEST_F(AtomicFileTest, APipeIsNotReplacedByAFile) {
+  const std::filesystem::path pipe = folder_ / "route.kml";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_THROW(AtomicFile file(pipe), PlanningError);
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(entries(), 1) << "no temporary file is left";
 }
 
 TEST_F(AtomicFileTest, ALoopOfLinksIsNamed) {
