@@ -19,9 +19,10 @@ std::vector<std::vector<Coordinate>> stripesOf(const RibbonTracker& tracker) {
   return stripes;
 }
 
-std::vector<Coordinate> buildStripe(const std::vector<Coordinate>& line, double offset_m,
-                                    int sweep) {
+std::vector<Coordinate> buildStripe(const std::vector<Coordinate>& line, double offset_m, int sweep,
+                                    bool checked) {
   RibbonTracker tracker;
+  tracker.needCheck() = checked ? 1 : 0;
   tracker.signOffset() = offset_m;
   tracker.sweepDirction() = sweep;
   Target target = targetOf(line);

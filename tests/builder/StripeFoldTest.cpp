@@ -102,6 +102,9 @@ TEST(StripeFolds, RoundOffDoesNotDecideWhichFoldGoesFirst) {
   std::vector<FoldRow> rows = foldingLines();
   rows.push_back(
       {"narrow zig-zag far out", drawLine(45.0, 7.0, 80.0, sawTooth(11, 140, 400)), 1500.0, 0.0});
+  // Here the folds reach both ends, and the stripe ends where it is clear of the line.
+  rows.push_back({"narrow zig-zag folding at both ends",
+                  drawLine(45.0, 7.0, 80.0, sawTooth(39, 150, 300)), -700.0, 0.0});
   for (const FoldRow& row : rows) {
     const std::vector<Coordinate> stripe = buildStripe(row.line, row.offset_m);
     for (unsigned seed = 1; seed <= 8; ++seed) {

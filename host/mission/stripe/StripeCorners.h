@@ -48,6 +48,9 @@ struct Corner {
   // A stripe end placed at a corner's point (the rest of that corner folded away); such an end
   // may fall back to squaring off its leg.
   bool borrowedEnd = false;
+  // A start or end that touches the line: a start waits where it is for the next corner to move
+  // it on, an end is moved back once the stripe is complete.
+  bool touchesLine = false;
   // A corner made at a vertex may wait for its point (CornerMaker::place): the fold removal
   // needs only its feet, and most corners that fold away are never placed. Until then arrival
   // and departure are unset; the point lies pointDistance_m from the apex along pointAzimuth_deg.

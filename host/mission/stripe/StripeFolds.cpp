@@ -33,8 +33,9 @@ Corner placed(Corner corner) {
 }  // namespace
 
 FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
-                         const StripeLineIndex& index)
-    : line_(line),
+                         const StripeLineIndex& index, StripeEnds ends)
+    : ends_(ends),
+      line_(line),
       corners_(corners),
       index_(index),
       touching_m_(kTouching * std::fabs(corners.offset_m())),
@@ -45,6 +46,8 @@ FoldRemover::FoldRemover(const StripeLine& line, const CornerMaker& corners,
 
 void FoldRemover::push(const Corner& corner) {
   stack_.push_back(corner);
+  const bool startsOrEnds = corner.legIn < 0 || corner.legOut < 0;
+  if (startsOrEnds && !keepsClear(corner)) stack_.back().touchesLine = true;
   settle(false);
 }
 
@@ -61,6 +64,10 @@ std::vector<Corner> FoldRemover::finish() {
 // may yet be absorbed into a deeper one beyond it) unless the stripe is complete.
 void FoldRemover::settle(bool atEnd) {
   while (stack_.size() >= 2) {
+    if (stack_[0].touchesLine) {
+      removeFoldsAfter(0, 1);
+      continue;
+    }
     const std::size_t n = stack_.size();
     const bool newestFolds = folded(stack_[n - 2], stack_[n - 1]);
     const bool previousFolds = n >= 3 && folded(stack_[n - 3], stack_[n - 2]);
@@ -76,7 +83,7 @@ void FoldRemover::settle(bool atEnd) {
       }
     } else if (previousFolds) {
       removeFoldsAfter(n - 3, 1);
-    } else if (newestFolds && atEnd) {
+    } else if (atEnd && (newestFolds || stack_[n - 1].touchesLine)) {
       removeFoldsAfter(n - 2, 1);
     } else {
       return;
@@ -114,14 +121,18 @@ bool FoldRemover::nearItsLegs(const Corner& corner) const {
 
 bool FoldRemover::tryReplace(std::size_t first, std::size_t last, const Corner& corner) {
   if (!keepsClear(corner)) return false;
-  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(first),
-               stack_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(first), corner);
+  replace(first, last, corner);
   return true;
 }
 
+void FoldRemover::replace(std::size_t first, std::size_t last, const Corner& corner) {
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(first),
+               stack_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+  stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(first), corner);
+}
+
 void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
-  const std::size_t last = first + segments;
+  std::size_t last = first + segments;
   for (;;) {
     const Corner from = stack_[first];
     const Corner to = stack_[last];
@@ -132,18 +143,26 @@ void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
       }
       if (to.legOut < 0) {
         if (to.borrowedEnd && tryReplace(last, last, corners_.endOn(to.legIn))) return;
+        if (keepSquareOffNear(from.legOut)) return;
         failAround(first, last);
       }
-      if (tryReplace(first, last, CornerMaker::startingAt(placed(to)))) return;
-      if (tryReplace(first, last, corners_.startOn(to.legOut))) return;
-      failAround(first, last);
+      if (tryStartAt(first, last, to)) return;
+      // No start at `to` keeps clear: the fold takes in the corner after it, and when that has
+      // not come yet the start waits at to's point for it.
+      if (last + 1 < stack_.size()) {
+        ++last;
+        continue;
+      }
+      Corner waiting = CornerMaker::startingAt(placed(to));
+      waiting.touchesLine = true;
+      replace(first, last, waiting);
+      return;
     }
     if (to.legOut < 0) {
       if (to.borrowedEnd && last == first + 1 && tryReplace(last, last, corners_.endOn(to.legIn))) {
         return;
       }
-      if (tryReplace(first, last, CornerMaker::endingAt(placed(from)))) return;
-      if (tryReplace(first, last, corners_.endOn(from.legIn))) return;
+      if (tryEndAt(first, last, from)) return;
     } else {
       const Leg& in = line_.leg(from.legIn);
       const Leg& out = line_.leg(to.legOut);
@@ -157,12 +176,55 @@ void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
   }
 }
 
+// A start at `to`'s departure point goes on along to's out leg from there; when that point lies
+// beyond the leg's end (the corner folds on its out side too), the start folds into the corners
+// after it, and with StripeEnds::squareOffs the square-off of the leg's start comes first.
+bool FoldRemover::tryStartAt(std::size_t first, std::size_t last, const Corner& to) {
+  const Corner atCorner = CornerMaker::startingAt(placed(to));
+  const Corner square = corners_.startOn(to.legOut);
+  if (ends_ == StripeEnds::atCorners || to.alongOut_m <= line_.leg(to.legOut).length_m) {
+    return tryReplace(first, last, atCorner) || tryReplace(first, last, square);
+  }
+  return tryReplace(first, last, square) || tryReplace(first, last, atCorner);
+}
+
+bool FoldRemover::tryEndAt(std::size_t first, std::size_t last, const Corner& from) {
+  const Corner atCorner = CornerMaker::endingAt(placed(from));
+  const Corner square = corners_.endOn(from.legIn);
+  if (ends_ == StripeEnds::atCorners || from.alongIn_m >= 0.0) {
+    return tryReplace(first, last, atCorner) || tryReplace(first, last, square);
+  }
+  return tryReplace(first, last, square) || tryReplace(first, last, atCorner);
+}
+
+// The stripe folded down to its start and end, and neither keeps clear: it keeps the square-off
+// of the leg nearest `leg` (of two equally near, the earlier) whose two points and the piece
+// between them keep clear.
+bool FoldRemover::keepSquareOffNear(int leg) {
+  const int legCount = static_cast<int>(line_.legs().size());
+  const auto keepLeg = [&](int candidate) {
+    if (candidate < 0 || candidate >= legCount) return false;
+    const Corner start = corners_.startOn(candidate);
+    const Corner end = corners_.endOn(candidate);
+    if (!keepsClear(start) || !keepsClear(end) ||
+        index_.touches(start.arrival, end.arrival, touching_m_)) {
+      return false;
+    }
+    stack_ = {start, end};
+    return true;
+  };
+  for (int apart = 0; apart < legCount; ++apart) {
+    if (keepLeg(leg - apart) || (apart > 0 && keepLeg(leg + apart))) return true;
+  }
+  return false;
+}
+
 void FoldRemover::failAround(std::size_t first, std::size_t last) const {
   std::ostringstream message;
   message << "stripe at offset " << corners_.offset_m() << " m folds away between target vertices "
           << stack_[first].vertex << " and " << stack_[last].vertex
           << ": the line bends too tightly there for the offset";
-  throw std::runtime_error(message.str());
+  throw FoldsAway(message.str());
 }
 
 }  // namespace kv::wen::msn::stripe

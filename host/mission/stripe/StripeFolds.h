@@ -8,9 +8,12 @@
 //   - at the stripe's start (end): the stripe starts at the next corner's departure point (ends
 //     at the previous corner's arrival point), or square on that corner's leg; a start or end so
 //     placed may later fall back to squaring off its own leg.
-// When none will do, the corner before is taken into the fold and the joining is tried again.
-// A stripe whose start and end fold into each other keeps the square-off of one leg; only when
-// every way of starting the stripe would touch the line, std::runtime_error.
+// When none will do, the corner before is taken into the fold and the joining is tried again; at
+// the start, the corner after, so that the stripe starts at the first point where it is clear of
+// the line (ends at the last). The line's own start or end square-off counts as folded away when
+// it touches the line. A stripe whose start and end fold into each other keeps the square-off of
+// one leg: of its own, else of the nearest leg whose square-off is clear of the line. Only when
+// no leg's is, FoldsAway.
 // Last, every point that lies farther than kMitreLimit * |offset| from both its legs (a joining
 // of legs whose offset curves meet far out, a start or end at an inner mitre) is pulled in to
 // that distance from the nearer of the vertices where its legs end and begin.
@@ -31,6 +34,7 @@
 #include "StripeCorners.h"
 #include "StripeLineIndex.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace kv::wen::msn::stripe {
@@ -41,9 +45,24 @@ namespace kv::wen::msn::stripe {
 // lies somewhat nearer than |offset| to the removed part.
 constexpr double kTouching = 0.01;
 
+// Where a start (end) goes when the part of the stripe after (before) it folds away: at the
+// next (previous) corner's point, else square on that corner's leg; or, with squareOffs, the
+// square-off first wherever the corner's point lies beyond its leg's end (for a start; before
+// its leg's start, for an end). A start at such a point folds on into the corners after it, and
+// along a narrow zig-zag it can eat the whole stripe; the builder removes the folds with
+// atCorners and, only when that leaves nothing clear of the line, again with squareOffs.
+enum class StripeEnds { atCorners, squareOffs };
+
+// No way of starting the stripe keeps clear of the line.
+class FoldsAway : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class FoldRemover {
  public:
-  FoldRemover(const StripeLine& line, const CornerMaker& corners, const StripeLineIndex& index);
+  FoldRemover(const StripeLine& line, const CornerMaker& corners, const StripeLineIndex& index,
+              StripeEnds ends);
 
   // `corner` may wait for its point (CornerMaker::unplacedAt): only the corners that stay, and
   // those a start or end is placed at, are placed.
@@ -62,8 +81,14 @@ class FoldRemover {
   bool nearItsLegs(const Corner& corner) const;
   // Replaces stack_[first..last] by `corner` when it keeps clear.
   bool tryReplace(std::size_t first, std::size_t last, const Corner& corner);
+  void replace(std::size_t first, std::size_t last, const Corner& corner);
+  // Replaces stack_[first..last] by a start at `to` (an end at `from`) that keeps clear.
+  bool tryStartAt(std::size_t first, std::size_t last, const Corner& to);
+  bool tryEndAt(std::size_t first, std::size_t last, const Corner& from);
+  bool keepSquareOffNear(int leg);
   [[noreturn]] void failAround(std::size_t first, std::size_t last) const;
 
+  StripeEnds ends_;
   const StripeLine& line_;
   const CornerMaker& corners_;
   const StripeLineIndex& index_;

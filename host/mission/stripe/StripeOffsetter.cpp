@@ -52,6 +52,16 @@ std::vector<qel::Coordinate> onePerVertex(const std::vector<StripePoint>& points
   return stripe;
 }
 
+std::vector<Corner> removeFolds(const StripeLine& line, const CornerMaker& corners,
+                                const StripeLineIndex& index, StripeEnds ends) {
+  FoldRemover folds(line, corners, index, ends);
+  folds.push(corners.start());
+  const int legCount = static_cast<int>(line.legs().size());
+  for (int leg = 0; leg + 1 < legCount; ++leg) folds.push(corners.unplacedAt(leg));
+  folds.push(corners.end());
+  return folds.finish();
+}
+
 }  // namespace
 
 Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
@@ -63,12 +73,16 @@ Stripe offsetStripe(const StripeLine& line, const StripeLineIndex& index,
     return stripe;
   }
   const CornerMaker corners(line, offset_m);
-  FoldRemover folds(line, corners, index);
-  folds.push(corners.start());
-  const int legCount = static_cast<int>(line.legs().size());
-  for (int leg = 0; leg + 1 < legCount; ++leg) folds.push(corners.unplacedAt(leg));
-  folds.push(corners.end());
-  std::vector<Corner> settled = folds.finish();
+  std::vector<Corner> settled;
+  try {
+    settled = removeFolds(line, corners, index, StripeEnds::atCorners);
+  } catch (const FoldsAway& failure) {
+    try {
+      settled = removeFolds(line, corners, index, StripeEnds::squareOffs);
+    } catch (const FoldsAway&) {
+      throw failure;
+    }
+  }
   std::vector<StripePoint> points = pointsOf(line, settled);
   if (keepCorners) {
     stripe.corners = std::move(settled);

@@ -54,8 +54,11 @@
 // Errors: preProgress and rebuild raise std::invalid_argument naming the vertex for a line that
 // cannot be flown (no vertices, non-finite coordinates, latitudes beyond +-90, fewer than two
 // distinct vertices), and rebuild for a non-finite signOffset or a sweepDirction other than 0
-// or 1; rebuild raises std::runtime_error when the folds leave no way to start the stripe
-// clear of the line. A failed rebuild leaves the result as it was.
+// or 1; rebuild raises std::runtime_error ("... folds away between target vertices ...") only
+// when no part of the stripe can be flown clear of the line: where folds reach the line's first
+// or last legs, the stripe starts (ends) at the first (last) point where it is clear of the line,
+// the target vertices before (after) it collapsed onto it. A failed rebuild leaves the result as
+// it was.
 //
 // Progress: rebuild calls a non-empty callback with 0 before and 1 after the stripe (user data
 // null); a zero answer to the first stops it with std::runtime_error. preProgress does not
