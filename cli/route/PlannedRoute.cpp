@@ -239,6 +239,9 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
   planned.vehicle.orbitRadius_m = settings.orbitRadius_m();
   planned.payload.trigger = settings.trigger();
   planned.payload.triggerDistance_m = settings.triggerDistance_m();
+  if (const Settings::Value* model = settings.find("plan.elevationModel")) {
+    planned.elevationModel = std::get<std::string>(*model);
+  }
 }
 
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
