@@ -3,9 +3,11 @@
 #include "AtomicFile.h"
 #include "CliError.h"
 #include "GeoJsonWriter.h"
+#include "HtmlPageWriter.h"
 #include "KmlWriter.h"
 #include "MissionItems.h"
 #include "OgrWriter.h"
+#include "ProfileSvg.h"
 #include "QgcPlanWriter.h"
 #include "SvgWriter.h"
 #include "WaypointsWriter.h"
@@ -28,6 +30,10 @@ std::string lowerCase(std::string text) {
 
 std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
   const std::string extension = lowerCase(path.extension().string());
+  if (lowerCase(path.filename().string()).ends_with(".profile.svg")) {
+    return OutputFormat::profileSvg;
+  }
+  if (extension == ".html") return OutputFormat::html;
   if (extension == ".geojson" || extension == ".json") return OutputFormat::geoJson;
   if (extension == ".kml") return OutputFormat::kml;
   if (extension == ".gpx") return OutputFormat::gpx;
@@ -67,6 +73,12 @@ void stage(AtomicFile& file, const PlannedRoute& route, const RouteSummary& summ
     case OutputFormat::svg:
       file.write(svgText(route, summary, title));
       break;
+    case OutputFormat::html:
+      file.write(htmlPageText(route, summary, title));
+      break;
+    case OutputFormat::profileSvg:
+      file.write(profileSvgText(routeProfileOver(route), title));
+      break;
     case OutputFormat::kml:
       file.write([&](TextSink& sink) { writeKml(route, title, sink); });
       break;
@@ -95,9 +107,10 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
     const std::filesystem::path path(argument);
     const std::optional<OutputFormat> format = formatOf(path);
     if (!format) {
-      throw InputError(argument + ": unknown output format \"" + path.extension().string() +
-                       "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints or .svg, "
-                       "or - for GeoJSON on stdout)");
+      throw InputError(
+          argument + ": unknown output format \"" + path.extension().string() +
+          "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints, .svg, .html or "
+          ".profile.svg, or - for GeoJSON on stdout)");
     }
     checkOutputPath(argument, path);
     outputs.push_back({path, *format});

@@ -14,6 +14,11 @@ constexpr const char* target = "#e08a1e";
 constexpr const char* transition = "#555555";
 constexpr const char* preturn = "#c0392b";
 constexpr const char* aim = "#7a7a7a";
+constexpr const char* feeder = "#1a9850";
+constexpr const char* home = "#1a9850";
+constexpr const char* part = "#6a3d9a";
+constexpr const char* trigger = "#ffd92f";
+constexpr const char* gap = "#b2182b";
 }  // namespace colour
 
 // `text` with &, <, > and " as XML entities.

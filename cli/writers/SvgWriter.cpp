@@ -2,6 +2,7 @@
 
 #include "LocalProjection.h"
 #include "NumberText.h"
+#include "ProfileSvg.h"
 #include "RouteStyle.h"
 #include "RouteSummary.h"
 
@@ -17,6 +18,7 @@ constexpr double maxMapWidth_px = 900.0;
 constexpr double minMapWidth_px = 520.0;
 constexpr double legendWidth_px = 260.0;
 constexpr double margin_px = 50.0;
+constexpr double profileHeight_px = 240.0;
 
 std::string px(double value) { return fixedText(value, 1); }
 
@@ -474,14 +476,20 @@ std::string svgText(const PlannedRoute& route, const RouteSummary& summary,
                     const std::string& title) {
   const Canvas canvas(route);
   const double width = canvas.mapWidth_px() + legendWidth_px;
+  // A route with heights gets its altitude profile in a panel under the map.
+  const bool withProfile = routeHasHeights(route);
+  const double height = canvas.height_px() + (withProfile ? profileHeight_px + 10.0 : 0.0);
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << px(width) << "\" height=\""
-      << px(canvas.height_px()) << "\" viewBox=\"0 0 " << px(width) << ' ' << px(canvas.height_px())
-      << "\">\n"
+      << px(height) << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height) << "\">\n"
       << "<title>" << xmlEscaped(title) << "</title>\n"
       << style() << "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" << px(width)
-      << "\" height=\"" << px(canvas.height_px()) << "\"/>\n";
+      << "\" height=\"" << px(height) << "\"/>\n";
+  if (withProfile) {
+    svg << "<g transform=\"translate(10," << px(canvas.height_px()) << ")\">\n"
+        << profileSvgElements(routeProfileOver(route), width - 20.0, profileHeight_px) << "</g>\n";
+  }
   drawSwaths(svg, route, canvas);
   drawAims(svg, route, canvas);
   drawTarget(svg, route, canvas);

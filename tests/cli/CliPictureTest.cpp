@@ -2,7 +2,10 @@
 // is drawn in, no label lies over the route, and no text runs off the picture.
 #include "CliTestSupport.h"
 
+#include <cpl_minixml.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <regex>
 #include <set>
@@ -27,14 +30,23 @@ std::vector<Pixel> pointsOf(const std::string& points) {
   return out;
 }
 
-// Every line drawn for the route: stripes, connections, the feeder leg and the target line.
+// Every line drawn on the map: stripes, connections, the feeder leg and the target line (not
+// the altitude profile's).
 std::vector<std::vector<Pixel>> routeLines(const std::string& svg) {
   std::vector<std::vector<Pixel>> lines;
-  const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline);
-       it != std::sregex_iterator(); ++it) {
-    lines.push_back(pointsOf((*it)[1].str()));
-  }
+  CPLXMLNode* root = CPLParseXMLString(svg.c_str());
+  std::function<void(const CPLXMLNode*)> visit = [&](const CPLXMLNode* node) {
+    for (; node != nullptr; node = node->psNext) {
+      if (node->eType != CXT_Element) continue;
+      if (std::string(CPLGetXMLValue(node, "class", "")) == "profile") continue;
+      if (std::string(node->pszValue) == "polyline") {
+        lines.push_back(pointsOf(CPLGetXMLValue(node, "points", "")));
+      }
+      visit(node->psChild);
+    }
+  };
+  visit(root);
+  CPLDestroyXMLNode(root);
   return lines;
 }
 
