@@ -154,31 +154,27 @@ json gapsJson(const PlannedRoute& route, const PagePositions& positions) {
   return gaps;
 }
 
-// The stretches of the route between a trigger start and its stop, as the mission commands them.
+// The stretches of the route between a trigger start and its stop, through the mission's
+// waypoints, as the mission commands them.
 json triggerJson(const PlannedRoute& route, const PagePositions& positions) {
   json segments = json::array();
   if (route.payload.trigger == PayloadTrigger::none) return segments;
-  std::size_t waypoint = 0;  // waypoints passed
-  constexpr std::size_t off = static_cast<std::size_t>(-1);
-  std::size_t from = off;  // the waypoint the trigger started at
-  for (const MissionItem& item : buildMissionItems(route)) {
+  std::optional<json> lastWaypoint;
+  std::optional<json> segment;  // while the trigger runs
+  for (const MissionItem& item : missionBody(route).items) {
     if (item.isWaypoint()) {
-      ++waypoint;
+      lastWaypoint = positions.at(item.params[5], item.params[4]);
+      if (segment) segment->push_back(*lastWaypoint);
       continue;
     }
     const bool starts = item.command == mavlink::imageStartCapture ||
                         (item.command == mavlink::doSetCamTriggDist && item.params[0] > 0.0);
     const bool stops = item.command == mavlink::imageStopCapture ||
                        (item.command == mavlink::doSetCamTriggDist && item.params[0] <= 0.0);
-    if (starts && waypoint > 0) from = waypoint - 1;
-    if (stops && from != off && waypoint > 0) {
-      json segment = json::array();
-      for (std::size_t i = from; i < waypoint; ++i) {
-        segment.push_back(
-            positions.at(route.waypoints[i].longitude_deg, route.waypoints[i].latitude_deg));
-      }
-      segments.push_back(segment);
-      from = off;
+    if (starts && lastWaypoint) segment = json::array({*lastWaypoint});
+    if (stops && segment) {
+      segments.push_back(*segment);
+      segment.reset();
     }
   }
   return segments;

@@ -111,11 +111,27 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
   };
   const std::vector<Row> rows = {
       {"radar over the coast", coastArguments({"-o", "route.html", "-o", "route.geojson"}), false},
-      {"drone following the terrain, from home by a feeder leg",
-       {example("drone-road.geojson").string(), "-s", example("small-drone.json").string(), "--set",
-        "plan.elevationModel=dem.tif", "--set", "target.adaptiveAltitude=1", "--set",
-        "target.adaptiveLine=0", "--set", "plan.homePosition=[8.6400, 39.9100]", "--feeder", "-o",
-        "route.html", "-o", "route.geojson"},
+      {"drone following the terrain, from home by a feeder leg, triggering its camera",
+       {example("drone-road.geojson").string(),
+        "-s",
+        example("small-drone.json").string(),
+        "--set",
+        "plan.elevationModel=dem.tif",
+        "--set",
+        "target.adaptiveAltitude=1",
+        "--set",
+        "target.adaptiveLine=0",
+        "--set",
+        "plan.homePosition=[8.6400, 39.9100]",
+        "--feeder",
+        "--set",
+        "payload.trigger=distance",
+        "--set",
+        "payload.triggerDistance=20",
+        "-o",
+        "route.html",
+        "-o",
+        "route.geojson"},
        true},
   };
   for (const Row& row : rows) {
@@ -146,7 +162,11 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
       // A stripe is drawn as its runs: at least one line.
       if (name.rfind("stripe ", 0) == 0 && drawn.count(name) != 0) count = drawn[name];
     }
-    if (row.hillshade) expected["hillshade"] = 1;
+    if (row.hillshade) {
+      expected["hillshade"] = 1;
+      // The payload is triggered along each stripe, from its first action point to its last.
+      expected["trigger on"] = summaryNumber(plan.out, "stripes:");
+    }
     EXPECT_EQ(drawn, expected);
     EXPECT_GT(report["counts"].value("graticule", 0), 0);
 
