@@ -225,6 +225,7 @@ json routeJson(const PlannedRoute& route, const TerrainGrid* terrain) {
   json stripes = json::array();
   for (int stripe = 0; stripe < 8; ++stripe) stripes.push_back(stripeColour(stripe));
   return {{"frame", frameName(route.frame)},
+          {"coverage", route.coverage.has_value()},
           {"stripeCount", route.stripeCount},
           {"waypoints", waypointsJson(route, positions)},
           {"target", target},

@@ -119,7 +119,9 @@ std::string TerrainGrid::hillshadePng() const {
     fail(path_, "cannot shade the elevation model", capture);
   }
   // Degrees of latitude to metres, so that slopes come out right north-south.
-  Arguments arguments({"-of", "MEM", "-compute_edges", "-s", "111195"});
+  // Slopes drawn three times as steep as they are, so that gentle ground still shows.
+  Arguments arguments(
+      {"-of", "MEM", "-compute_edges", "-multidirectional", "-z", "3", "-s", "111195"});
   GDALDEMProcessingOptions* options = GDALDEMProcessingOptionsNew(arguments.list(), nullptr);
   if (options == nullptr) fail(path_, "cannot shade the elevation model", capture);
   const GDALDatasetUniquePtr shade(GDALDataset::FromHandle(GDALDEMProcessing(

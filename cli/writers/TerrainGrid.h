@@ -28,7 +28,8 @@ class TerrainGrid {
   // Bilinear between the cells' centres; NaN outside the grid or where the model has no data.
   double heightAt(double longitude_deg, double latitude_deg) const;
 
-  // A grey hillshade of the grid (light from the north-west), as PNG bytes, covering bounds().
+  // A grey hillshade of the grid (lit from several directions, slopes drawn three times as
+  // steep), as PNG bytes, covering bounds().
   std::string hillshadePng() const;
 
   const GeoBounds& bounds() const { return bounds_; }

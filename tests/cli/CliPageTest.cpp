@@ -183,6 +183,31 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
   }
 }
 
+TEST(RibbonPlanPage, DrawsARouteAcrossTheAntimeridianInOnePiece) {
+  if (std::string(RIBBON_CHROMIUM).empty()) GTEST_SKIP() << "Chromium is not installed";
+  ScratchFolder folder;
+  writeText(folder / "line.geojson", R"({"type": "FeatureCollection", "features": [{"type":
+    "Feature", "properties": {}, "geometry": {"type": "LineString",
+    "coordinates": [[179.8, -20], [-179.8, -20.1]]}}]})");
+  ASSERT_EQ(runRibbonPlan(
+                {"line.geojson", "-s", example("radar-aircraft.json").string(), "-o", "route.html"},
+                folder.path())
+                .status,
+            0);
+  const ToolResult browser =
+      runChromium(folder.path(), {"--dump-dom", pageAddress(folder / "route.html", "#selftest")});
+  if (browser.status != 0 && browser.out.empty()) {
+    GTEST_SKIP() << "Chromium cannot start here (status " << browser.status
+                 << "): " << browser.err.substr(0, 400);
+  }
+  const json report = selfTest(browser.out);
+  ASSERT_FALSE(report.is_null()) << browser.out.substr(0, 2000) << browser.err;
+  EXPECT_EQ(report["errors"], json::array());
+  // The route spans some 40 km: drawn the long way round it would span the world.
+  EXPECT_LT(report["span"][0].get<double>(), 2.0) << report["span"];
+  EXPECT_LT(report["span"][1].get<double>(), 2.0) << report["span"];
+}
+
 TEST(RibbonPlanPage, PaintsTheRouteInItsColours) {
   if (std::string(RIBBON_CHROMIUM).empty()) GTEST_SKIP() << "Chromium is not installed";
   ScratchFolder folder;

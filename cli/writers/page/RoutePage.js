@@ -179,12 +179,14 @@
     counts.graticule = graticule.getLayers().length;
   }
 
+  // The route fills the map, clear of the layer list and the legend on the right.
   var all = L.featureGroup([target, swaths, ends]);
-  map.fitBounds(all.getBounds().pad(0.05));
+  map.fitBounds(all.getBounds(), {paddingTopLeft: [30, 30], paddingBottomRight: [220, 30]});
   Object.keys(overlays).forEach(function (name) {
     if (counts[name] > 0 || name === 'graticule') overlays[name].addTo(map);
   });
-  map.removeLayer(waypoints);  // many small points: shown on demand
+  // Many small points would hide the route: then they are shown on demand.
+  if (counts.waypoints > 300) map.removeLayer(waypoints);
   drawGraticule();
   map.on('moveend', drawGraticule);
 
@@ -196,7 +198,7 @@
   L.control.scale({imperial: false, maxWidth: 160}).addTo(map);
 
   // The legend: a swatch per drawn kind of line and mark.
-  var legend = L.control({position: 'bottomleft'});
+  var legend = L.control({position: 'bottomright'});
   legend.onAdd = function () {
     var box = L.DomUtil.create('div', 'legend');
     var rows = [['line', route.colours.target, 'target line']];
@@ -222,6 +224,9 @@
 
   // The coverage gaps, each zooming the map to itself.
   var list = document.getElementById('gap-list');
+  if (route.coverage && route.gaps.length === 0) {
+    list.outerHTML = '<p>None: the swaths image the whole target line.</p>';
+  }
   route.gaps.forEach(function (gap) {
     var item = document.createElement('li');
     var link = document.createElement('a');
@@ -238,14 +243,16 @@
   });
 
   if (window.location.hash === '#selftest') {
-    var report = {counts: counts, errors: window.ribbonErrors};
+    var extent = all.getBounds();
+    var report = {counts: counts, errors: window.ribbonErrors,
+                  span: [extent.getEast() - extent.getWest(), extent.getNorth() - extent.getSouth()]};
     var first = route.markers[0];
     waypoints.addTo(map);
     map.setView(first.getLatLng(), map.getZoom());
     first._path.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
     var popup = document.querySelector('.leaflet-popup-content');
     report.popup = popup ? popup.textContent : null;
-    report.gapItems = list.children.length;
+    report.gapItems = route.gaps.length ? list.children.length : 0;
     report.errors = window.ribbonErrors;
     var out = document.createElement('pre');
     out.id = 'selftest';
