@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -120,6 +121,15 @@ std::size_t samePlaceEnd(const std::vector<RouteWaypoint>& points, std::size_t f
   std::size_t end = first + 1;
   for (; end < points.size(); ++end) {
     const RouteWaypoint& point = points[end];
+    // A millionth of a degree (about 11 cm of latitude, or of longitude times the cosine of the
+    // latitude) is well beyond a centimetre: most legs need no geodesic to tell.
+    constexpr double clearlyApart_deg = 1e-6;
+    const double eastward_deg = std::remainder(point.longitude_deg - anchor.longitude_deg, 360.0) *
+                                std::cos(anchor.latitude_deg * std::numbers::pi / 180.0);
+    if (std::abs(point.latitude_deg - anchor.latitude_deg) > clearlyApart_deg ||
+        std::abs(eastward_deg) > clearlyApart_deg) {
+      break;
+    }
     double apart_m = 0.0;
     GeographicLib::Geodesic::WGS84().Inverse(anchor.latitude_deg, anchor.longitude_deg,
                                              point.latitude_deg, point.longitude_deg, apart_m);
