@@ -75,11 +75,13 @@ std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionSh
                                       const MissionBody& body) {
   std::vector<MissionItem> items = missionStart(route, shape.airborne);
   items.insert(items.end(), body.items.begin(), body.items.end());
-  const std::vector<Group> groups = groupsOf(body.items);
-  if (groups.empty()) return items;
-  if (groups.back().after.interest) items.push_back(releaseOfInterest(route));
-  const std::vector<MissionItem> end =
-      missionEnd(route, shape.end, body.items[groups.back().begin]);
+  InForce state;
+  for (const MissionItem& item : body.items) state.after(item);
+  if (state.interest) items.push_back(releaseOfInterest(route));
+  const auto last = std::find_if(body.items.rbegin(), body.items.rend(),
+                                 [](const MissionItem& item) { return item.isWaypoint(); });
+  if (last == body.items.rend()) return items;
+  const std::vector<MissionItem> end = missionEnd(route, shape.end, *last);
   items.insert(items.end(), end.begin(), end.end());
   return items;
 }
