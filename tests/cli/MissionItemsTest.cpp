@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ribbon::cli {
@@ -161,6 +163,88 @@ TEST(MissionItems, EachMissionBeginsEndsAndFliesOneWaypointPerPlace) {
         break;
       case MissionEnd::none:
         break;
+    }
+  }
+}
+
+// Whether a region of interest and a trigger are in force after `items`.
+std::pair<bool, bool> inForceAfter(const std::vector<MissionItem>& items) {
+  bool interest = false;
+  bool trigger = false;
+  for (const MissionItem& item : items) {
+    const bool roi = item.command == 195 || item.command == 201;
+    if (roi || item.command == 197) {
+      interest = roi && (item.command == 195 || item.params[0] != 0.0);
+    }
+    if (item.command == 2000) trigger = true;
+    if (item.command == 2001) trigger = false;
+  }
+  return {interest, trigger};
+}
+
+// Split: the first part takes off; each later part, uploaded in the air, tells the speed again
+// and begins at the last waypoint of the one before; each but the last ends with nothing in
+// force, holding at its last waypoint (a multirotor with radius 0), the last ends as asked.
+TEST(MissionItems, EachSplitPartBeginsWhereTheLastEndedAndHoldsThereUntilTheNext) {
+  struct Row {
+    const char* name;
+    VehicleType type;
+    Firmware firmware;
+    MissionShape shape;
+    std::vector<int> firstPartStart;
+    int missionEnd;
+    double loiterRadius_m;
+  };
+  const std::vector<Row> rows = {
+      {"multirotor, ArduPilot, with a feeder from home",
+       VehicleType::multirotor,
+       Firmware::ardupilot,
+       {},
+       {22, 178, 16},
+       20,
+       0.0},
+      {"fixed wing, PX4, airborne, loitering at the end",
+       VehicleType::fixedWing,
+       Firmware::px4,
+       {true, MissionEnd::loiter},
+       {178, 16},
+       17,
+       150.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PlannedRoute route = smallRoute(row.type, row.firmware, PayloadTrigger::capture);
+    route.waypoints = {point(home_lon, home_lat, WaypointKind::feeder, -1)};
+    for (int i = 0; i < 12; ++i) {
+      route.waypoints.push_back(
+          point(8.0 + 0.001 * i, 40.0, WaypointKind::action, 0, 8.0 + 0.001 * i));
+    }
+    route.waypoints.push_back(point(8.02, 40.001, WaypointKind::waypoint, -1));
+    const int limit = 12;
+    const std::vector<std::vector<MissionItem>> parts =
+        splitMission(route, row.shape, missionBody(route), limit);
+    ASSERT_GE(parts.size(), 3U);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      SCOPED_TRACE("part " + std::to_string(k + 1));
+      const std::vector<MissionItem>& part = parts[k];
+      const std::vector<int> list = commands(part);
+      EXPECT_LE(heldItemCount(list.size(), row.firmware), limit);
+      const std::vector<int> start = k == 0 ? row.firstPartStart : std::vector<int>{178, 16};
+      ASSERT_GT(list.size(), start.size());
+      EXPECT_EQ(
+          std::vector<int>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(start.size())),
+          start);
+      EXPECT_EQ(list.back(), k + 1 < parts.size() ? 17 : row.missionEnd);
+      EXPECT_EQ(inForceAfter(part), std::make_pair(false, false)) << "released at its end";
+      if (k == 0) continue;
+      const std::vector<MissionItem>& before = parts[k - 1];
+      const auto joint = std::find_if(before.rbegin(), before.rend(),
+                                      [](const MissionItem& item) { return item.isWaypoint(); });
+      for (std::size_t p = 4; p < 7; ++p) {
+        EXPECT_EQ(part[1].params[p], joint->params[p]) << "begins where the last ended";
+        EXPECT_EQ(before.back().params[p], joint->params[p]) << "where the last holds";
+      }
+      EXPECT_EQ(before.back().params[2], row.loiterRadius_m);
     }
   }
 }
