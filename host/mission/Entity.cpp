@@ -15,6 +15,13 @@ std::shared_ptr<EntityPrivate>& NamedParts::operator[](const char* key) {
   return parts_.emplace_back(key, nullptr).second;
 }
 
+std::shared_ptr<EntityPrivate> NamedParts::find(const char* key) const {
+  for (const auto& [name, part] : parts_) {
+    if (name == key) return part;
+  }
+  return nullptr;
+}
+
 EntityLinks& EntityPrivate::links() {
   if (!links_) links_ = std::make_unique<EntityLinks>();
   return *links_;

@@ -21,6 +21,8 @@ class NamedParts {
   // The part named `key`, inserted null when missing; the reference holds until the next part
   // is named.
   std::shared_ptr<EntityPrivate>& operator[](const char* key);
+  // The part named `key`, null when missing; nothing is inserted.
+  std::shared_ptr<EntityPrivate> find(const char* key) const;
 
  private:
   std::vector<std::pair<CPLString, std::shared_ptr<EntityPrivate>>> parts_;
@@ -48,6 +50,7 @@ struct EntityPrivate {
   std::vector<Feature>& features() { return links().features; }
   const std::vector<Feature>& features() const;
   NamedParts& parts() { return links().parts; }
+  const NamedParts& parts() const { return linksOrNone().parts; }
   std::vector<std::shared_ptr<EntityPrivate>>& members() { return links().members; }
   const std::vector<std::shared_ptr<EntityPrivate>>& members() const;
 

@@ -18,6 +18,7 @@ namespace builder_test {
 namespace {
 
 using kv::wen::msn::Feature;
+using kv::wen::msn::Geometry;
 using kv::wen::msn::ProgressFunc;
 
 std::vector<Coordinate> bentLine() {
@@ -169,6 +170,27 @@ TEST(RibbonTracker, CopiesShareOneResult) {
   Target target = targetOf(bentLine());
   runPasses(copy, target, {{200.0, 0}});
   EXPECT_EQ(stripesOf(tracker).size(), 1u);
+}
+
+// The host reads what a planner's builder made from the target, after the builder is gone: the
+// last builder's result, every pass in it; a target no builder rebuilt over has none.
+TEST(RibbonTracker, TheLastResultStaysOnTheTargetItWasBuiltOver) {
+  Target target = targetOf(bentLine());
+  EXPECT_TRUE(RibbonTracker::lastResultOver(target).features().empty());
+  {
+    RibbonTracker first;
+    runPasses(first, target, {{300.0, 0}});
+    RibbonTracker tracker;
+    runPasses(tracker, target, {{200.0, 0}, {-200.0, 1}});
+    EXPECT_TRUE(RibbonTracker::lastResultOver(target).sharesStateWith(tracker.result()));
+  }
+  const Target built = RibbonTracker::lastResultOver(target);
+  ASSERT_EQ(built.features().size(), 3u);
+  const std::vector<Geometry>& stripes = built.features()[2].shape().subsets();
+  ASSERT_EQ(stripes.size(), 2u);
+  EXPECT_EQ(stripes[1].vertices().size(), bentLine().size());
+  const Target untouched = targetOf(bentLine());
+  EXPECT_TRUE(kv::wen::msn::Builder::lastResultOver(untouched).features().empty());
 }
 
 TEST(RibbonTracker, RepeatedVerticesKeepOneStripeVertexEach) {

@@ -143,6 +143,7 @@ void RibbonTracker::rebuild(Target& target, ProgressFunc progress) {
 
   if (isReversed) std::reverse(built.points.begin(), built.points.end());
   addStripe(mutableResult(), target, std::move(built.points), offset_m, isReversed, props());
+  leaveResultOn(target);
   if (progress) progress(1.0, "ribbon stripe built", nullptr);
 }
 

@@ -5,6 +5,9 @@
 // The base builder shapes nothing: preProgress returns the target itself (a handle sharing its
 // state), and rebuild makes the result's shape and properties copies of the target's.
 // result() has no features until a subclass's rebuild adds them.
+//
+// Every rebuild also leaves the builder's result on the target it built over, so that whoever
+// holds the target can read what was built after the builder is gone (lastResultOver).
 #pragma once
 
 #include "kv/wen/HostExport.h"
@@ -40,8 +43,14 @@ class KV_MSN_API Builder {
   // The built target (shares the builder's result).
   Target result() const;
 
+  // The result of the builder that last rebuilt over `target` (shared with that builder, and
+  // kept alive by the target), or a target without features when no builder did.
+  static Target lastResultOver(const Target& target);
+
  protected:
   Target& mutableResult();
+  // Leaves this builder's result on `target` for lastResultOver; every rebuild calls it.
+  void leaveResultOn(Target& target);
   // Shared by the builder's copies; empty until a subclass sets it.
   std::shared_ptr<BuilderPassState>& passState();
 
