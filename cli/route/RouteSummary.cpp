@@ -26,7 +26,9 @@ RouteSummary summarize(const PlannedRoute& route) {
   std::vector<double> aimDistances_m;
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
-  bool inCorner = false;  // between stripes, after one stripe and before the next
+  // Between stripes on a corner route's points; points following inserted on a leg between
+  // stripes are no corner route.
+  bool inCorner = false;
   for (const RouteWaypoint& point : route.waypoints) {
     const bool startsLoop = point.kind == WaypointKind::preturn &&
                             (previous == nullptr || previous->kind != WaypointKind::preturn);
@@ -35,7 +37,7 @@ RouteSummary summarize(const PlannedRoute& route) {
       if (inCorner) ++summary.cornerRoutes;
       inCorner = false;
       seenStripe = true;
-    } else if (point.kind != WaypointKind::preturn && seenStripe) {
+    } else if (point.kind != WaypointKind::preturn && !point.insertedByFollowing && seenStripe) {
       inCorner = true;
     }
     if (point.isAimed()) {

@@ -250,41 +250,53 @@ double wavyGround(double east_km, double north_km) {
          30.0 * std::cos(north_km * 1000.0 / 250.0);
 }
 
+// With corner routes (orbit radius 50 m, stripes 60 m apart) and without (stripes 300 m apart: the
+// vehicle turns between them, and points inserted on those legs belong to none and are no corner
+// route).
 TEST(MissionStripes, PointsInsertedByTerrainFollowingBelongToTheLegTheyWereInsertedIn) {
-  ScratchFolder folder;
-  writeElevationModel(folder / "dem.tif", wavyGround);
-  const json settings =
-      settingsWith("small-drone.json", {{json::json_pointer("/vehicle/model"), "KvAir Survey"},
+  struct Row {
+    double spacing_m;
+    int cornerRoutes;
+    int runsBetweenStripes;  // corner routes, and legs between stripes with inserted points
+  };
+  for (const Row& row : {Row{60.0, 2, 2}, Row{300.0, 0, 1}}) {
+    SCOPED_TRACE(row.spacing_m);
+    ScratchFolder folder;
+    writeElevationModel(folder / "dem.tif", wavyGround);
+    const json settings = settingsWith("small-drone.json",
+                                       {{json::json_pointer("/vehicle/model"), "KvAir Survey"},
                                         {json::json_pointer("/vehicle/orbitRadius"), 50},
+                                        {json::json_pointer("/target/routeSpacing"), row.spacing_m},
                                         {json::json_pointer("/target/adaptiveLine"), 0},
                                         {json::json_pointer("/target/adaptiveAltitude"), 1},
                                         {json::json_pointer("/target/epsilon"), 0.5},
                                         {json::json_pointer("/plan/elevationModel"), "dem.tif"}});
-  writeText(folder / "plane.json", settings.dump());
-  const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s", "plane.json",
-                                        "-o", "route.geojson", "-o", "route.svg"},
-                                       folder.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
-  EXPECT_EQ(summaryNumber(run.out, "corner routes:"), 2) << run.out;
+    writeText(folder / "plane.json", settings.dump());
+    const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
+                                          "plane.json", "-o", "route.geojson", "-o", "route.svg"},
+                                         folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(summaryNumber(run.out, "stripes:"), 3) << run.out;
+    EXPECT_EQ(summaryNumber(run.out, "corner routes:"), row.cornerRoutes) << run.out;
 
-  const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
-  int insertedOnStripes = 0;
-  int runsBetweenStripes = 0;
-  std::vector<int> stripeOrder;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    json properties = points[i]["properties"];
-    const int stripe = properties["stripe"].get<int>();
-    if (properties["kind"] == "waypoint" && stripe >= 0) ++insertedOnStripes;
-    if (stripe < 0 && (i == 0 || points[i - 1].at("properties").at("stripe") >= 0))
-      ++runsBetweenStripes;
-    if (stripe >= 0 && (stripeOrder.empty() || stripeOrder.back() != stripe)) {
-      stripeOrder.push_back(stripe);
+    const std::vector<json> points = routePoints(readJson(folder / "route.geojson"));
+    int insertedOnStripes = 0;
+    int runsBetweenStripes = 0;
+    std::vector<int> stripeOrder;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      json properties = points[i]["properties"];
+      const int stripe = properties["stripe"].get<int>();
+      if (properties["kind"] == "waypoint" && stripe >= 0) ++insertedOnStripes;
+      if (stripe < 0 && (i == 0 || points[i - 1].at("properties").at("stripe") >= 0))
+        ++runsBetweenStripes;
+      if (stripe >= 0 && (stripeOrder.empty() || stripeOrder.back() != stripe)) {
+        stripeOrder.push_back(stripe);
+      }
     }
+    EXPECT_GT(insertedOnStripes, 10) << "the wavy ground makes the following insert points";
+    EXPECT_EQ(runsBetweenStripes, row.runsBetweenStripes);
+    EXPECT_EQ(stripeOrder, (std::vector<int>{0, 1, 2}));
   }
-  EXPECT_GT(insertedOnStripes, 10) << "the wavy ground makes the following insert points";
-  EXPECT_EQ(runsBetweenStripes, 2);
-  EXPECT_EQ(stripeOrder, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(MissionChecks, AHomePositionFarFromTheRouteIsWarnedAbout) {
