@@ -4,6 +4,7 @@
 #include "LineSimplifier.h"
 #include "Platform.h"
 
+#include "kv/wen/msn/Builder.h"
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
 #include "kv/wen/msn/PlannerDriver.h"
@@ -12,15 +13,15 @@
 namespace ribbon::cli {
 namespace {
 
-// The route the plug-in plans for `line`, copied out of the host's objects, and the number of
-// feeder points before its first point.
+// The route the plug-in plans for `line`, copied out of the host's objects with each point's
+// stripe, from the ribbon the host's builder made for the plan, and how it was entered.
 struct HostPlan {
   PlannedRoute route;
   EnteredRoute entered;
 };
 
 // The host's objects are released on return, so the copy is finished and its swaths and
-// coverage measured without the host's route alive.
+// coverage measured without them.
 HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                    const TargetLine& line, const RouteEntry& entry,
                    const DiagnosticsCapture& capture) {
@@ -50,7 +51,9 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
   const std::vector<std::string> failures = capture.failureLines();
   if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
   const EnteredRoute entered = enterRoute(plan, target, entry, settings.homePosition());
-  HostPlan planned{copyPlannedRoute(plan.route(), target.shape().vertices(), line.featureId),
+  const kv::wen::msn::Target ribbon = kv::wen::msn::Builder::lastResultOver(target);
+  HostPlan planned{copyPlannedRoute(plan.route(), target.shape().vertices(), line.featureId,
+                                    {&ribbon, entered.feederPoints, entered.reversed}),
                    entered};
   planned.route.simplification = simplification;
   return planned;
@@ -71,7 +74,7 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
       // Coverage threads of their own allocate from heaps of their own, which would not reuse
       // what the host's route held.
       if (coverageThreads != 1) platform::releaseFreedMemory();
-      completePlannedRoute(planned.route, settings, planned.entered.feederPoints);
+      completePlannedRoute(planned.route, settings);
       result.route = std::move(planned.route);
       if (const auto footprint = settings.footprint()) {
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());

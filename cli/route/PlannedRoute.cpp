@@ -41,13 +41,6 @@ AltitudeFrame frameOf(const kv::wen::msn::Route& route) {
   throw PlanningError("the planned route has an unknown altitude frame \"" + text + "\"");
 }
 
-// The same meridian within [-180, 180]: stripes offset across the antimeridian, or round a pole,
-// come out of the builder beyond it. Non-finite values stay as they are, to be named later.
-double normalLongitude_deg(double longitude_deg) {
-  if (!std::isfinite(longitude_deg) || std::abs(longitude_deg) <= 180.0) return longitude_deg;
-  return std::remainder(longitude_deg, 360.0);  // exact, within [-180, 180]
-}
-
 RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
   const kv::wen::qel::PropertyMap& map = waypoint.properties();
   const Coordinate position = waypoint.position();
@@ -136,40 +129,23 @@ void setHome(PlannedRoute& route, const Settings& settings) {
   route.home = home;
 }
 
-// Stripes are found from the points the planner laid; a point a follow operation inserted then
-// belongs to the leg it lies on: to the stripe of the points before and after it when they
-// share one, else to none (a leg between stripes).
-int assignRouteStripes(PlannedRoute& route, const Settings& settings) {
-  const auto isLaid = [](const RouteWaypoint& point) {
-    return !point.insertedByFollowing && point.kind != WaypointKind::feeder;
-  };
-  if (std::all_of(route.waypoints.begin(), route.waypoints.end(), isLaid)) {
-    return assignStripes(route.waypoints, route.targetLine, settings.plannedStripeCount());
+// The first `feederPoints` points are the feeder leg from home: they fly at the height of the
+// route's own first point.
+void markFeeder(PlannedRoute& planned, int feederPoints) {
+  const auto feeders = static_cast<std::size_t>(std::max(feederPoints, 0));
+  if (feeders >= planned.waypoints.size()) {
+    throw PlanningError("the planned route has no point after its feeder leg");
   }
-  std::vector<RouteWaypoint> laid;
-  std::vector<std::size_t> laidIndex;
-  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    if (!isLaid(route.waypoints[i])) {
-      route.waypoints[i].stripe = -1;
-      continue;
+  for (std::size_t i = 0; i < feeders; ++i) {
+    RouteWaypoint& point = planned.waypoints[i];
+    point.kind = WaypointKind::feeder;
+    point.insertedByFollowing = false;
+    point.height_m = planned.waypoints[feeders].height_m;
+    // Its own ground where the elevation model gave it, else the start's.
+    if (!std::isfinite(point.terrainHeight_m)) {
+      point.terrainHeight_m = planned.waypoints[feeders].terrainHeight_m;
     }
-    laid.push_back(route.waypoints[i]);
-    laidIndex.push_back(i);
   }
-  const int stripes = assignStripes(laid, route.targetLine, settings.plannedStripeCount());
-  for (std::size_t k = 0; k < laid.size(); ++k)
-    route.waypoints[laidIndex[k]].stripe = laid[k].stripe;
-  std::size_t next = 0;  // the first laid point after the current one
-  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
-    while (next < laidIndex.size() && laidIndex[next] <= i) ++next;
-    RouteWaypoint& point = route.waypoints[i];
-    if (!point.insertedByFollowing) continue;
-    const int before =
-        next > 0 && laidIndex[next - 1] < i ? route.waypoints[laidIndex[next - 1]].stripe : -1;
-    const int after = next < laidIndex.size() ? route.waypoints[laidIndex[next]].stripe : -1;
-    point.stripe = before == after ? before : -1;
-  }
-  return stripes;
 }
 
 // Homes farther from the route's start are worth a second look: PX4 does not start a mission
@@ -197,7 +173,8 @@ void checkHome(PlannedRoute& route, const Settings& settings, std::size_t firstR
 }  // namespace
 
 PlannedRoute copyPlannedRoute(const kv::wen::msn::Route& route,
-                              const std::vector<Coordinate>& plannedTargetLine, GIntBig featureId) {
+                              const std::vector<Coordinate>& plannedTargetLine, GIntBig featureId,
+                              const RouteOrigin& origin) {
   if (route.count() == 0) throw PlanningError("the planner returned an empty route");
   PlannedRoute planned;
   planned.featureId = featureId;
@@ -206,27 +183,20 @@ PlannedRoute copyPlannedRoute(const kv::wen::msn::Route& route,
   planned.frame = frameOf(route);
   planned.waypoints.reserve(static_cast<std::size_t>(route.count()));
   for (int i = 0; i < route.count(); ++i) planned.waypoints.push_back(copyWaypoint(route.at(i)));
+  markFeeder(planned, origin.feederPoints);
+  if (origin.ribbon != nullptr) {
+    planned.stripeCount =
+        assignStripes(planned.waypoints, *origin.ribbon, plannedTargetLine, origin.reversed);
+  }
   return planned;
 }
 
-void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int feederPoints) {
-  const auto feeders = static_cast<std::size_t>(std::max(feederPoints, 0));
-  if (feeders >= planned.waypoints.size()) {
-    throw PlanningError("the planned route has no point after its feeder leg");
-  }
-  for (std::size_t i = 0; i < feeders; ++i) {
-    RouteWaypoint& point = planned.waypoints[i];
-    point.kind = WaypointKind::feeder;
-    point.insertedByFollowing = false;
-    point.height_m = planned.waypoints[feeders].height_m;
-    // Its own ground where the elevation model gave it, else the start's.
-    if (!std::isfinite(point.terrainHeight_m)) {
-      point.terrainHeight_m = planned.waypoints[feeders].terrainHeight_m;
-    }
-  }
+void completePlannedRoute(PlannedRoute& planned, const Settings& settings) {
   setAltitudes(planned, settings.relativeHeight_m());
   setHome(planned, settings);
-  planned.stripeCount = assignRouteStripes(planned, settings);
+  const auto feeders = static_cast<std::size_t>(
+      std::count_if(planned.waypoints.begin(), planned.waypoints.end(),
+                    [](const RouteWaypoint& point) { return point.kind == WaypointKind::feeder; }));
   checkHome(planned, settings, feeders);
   if (feeders > 0 && planned.frame == AltitudeFrame::terrain) {
     planned.warnings.emplace_back(
@@ -246,9 +216,10 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings, int f
 
 PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
                               const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId, int feederPoints) {
-  PlannedRoute planned = copyPlannedRoute(route, plannedTargetLine, featureId);
-  completePlannedRoute(planned, settings, feederPoints);
+                              const Settings& settings, GIntBig featureId,
+                              const RouteOrigin& origin) {
+  PlannedRoute planned = copyPlannedRoute(route, plannedTargetLine, featureId, origin);
+  completePlannedRoute(planned, settings);
   return planned;
 }
 

@@ -1,158 +1,201 @@
 #include "RouteStripes.h"
 
 #include "CliError.h"
-#include "LinePlacer.h"
 
-#include <algorithm>
+#include "kv/wen/msn/Target.h"
+
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 namespace ribbon::cli {
 namespace {
 
-// The split search keeps one choice per (boundary, stripe point): 4 bytes each, up to 1 GiB.
-constexpr double maxSplitChoices = 268435456.0;
-// Weight of the side step between two stripe points in the choice among equally good splits.
-constexpr double sideStepWeight = 1.0e-3;
+using kv::wen::msn::Feature;
+using kv::wen::msn::Geometry;
 
-bool isStripePoint(const RouteWaypoint& point, bool routeHasActionPoints) {
-  if (routeHasActionPoints) {
-    return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
-  }
-  return point.kind != WaypointKind::preturn;
+// The builder's result: feature 0 the line built over, feature 2 the stripes.
+constexpr std::size_t lineFeature = 0;
+constexpr std::size_t stripeFeature = 2;
+constexpr const char* stripeSweepsKey = "stripeSweeps";
+// A vertex the planner drops repeats the one before within 1e-12 degrees; the vertices of a run
+// it drops lie this close to the run's first.
+constexpr double repeatTolerance_deg = 1e-9;
+
+bool isStripePoint(const RouteWaypoint& point) {
+  return !point.insertedByFollowing &&
+         (point.kind == WaypointKind::action || point.kind == WaypointKind::repeat);
 }
 
-// Boundaries after stripe points: a new stripe starts at stripe point b + 1 for each b.
-using Boundaries = std::vector<std::size_t>;
-
-// The runs of other points between stripe points, when there are exactly `wanted` of them.
-bool joinsBetween(const std::vector<RouteWaypoint>& waypoints,
-                  const std::vector<std::size_t>& stripePoints, std::size_t wanted,
-                  Boundaries& boundaries) {
-  Boundaries found;
-  for (std::size_t k = 0; k + 1 < stripePoints.size(); ++k) {
-    for (std::size_t i = stripePoints[k] + 1; i < stripePoints[k + 1]; ++i) {
-      if (waypoints[i].kind != WaypointKind::preturn) {
-        found.push_back(k);
-        break;
-      }
-    }
-  }
-  if (found.size() != wanted) return false;
-  boundaries = found;
-  return true;
+bool isAt(const RouteWaypoint& point, const Coordinate& vertex) {
+  return point.longitude_deg == normalLongitude_deg(vertex.x) && point.latitude_deg == vertex.y;
 }
 
-// The best split into `stripes` runs alternating in direction, the first run flown
-// `firstDirection` (+1 along the line, -1 against it). Returns its score.
-double bestSplit(const std::vector<LinePlacement>& placed, int stripes, int firstDirection,
-                 Boundaries& boundaries) {
-  const std::size_t n = placed.size();
-  const std::size_t candidates = n - 1;  // boundary e lies between points e and e + 1
-  std::vector<double> gain(candidates);
-  for (std::size_t e = 0; e < candidates; ++e) {
-    gain[e] = placed[e].along_m + placed[e + 1].along_m +
-              sideStepWeight * std::abs(placed[e + 1].side_m - placed[e].side_m);
+bool repeats(const Coordinate& vertex, const Coordinate& previous) {
+  return std::abs(vertex.x - previous.x) <= repeatTolerance_deg &&
+         std::abs(vertex.y - previous.y) <= repeatTolerance_deg;
+}
+
+// Whether the planner reversed the line it built the ribbon over.
+bool lineReversed(const std::vector<Coordinate>& planned, const std::vector<Coordinate>& built) {
+  if (planned.size() != built.size()) return false;
+  for (std::size_t k = 0; k < planned.size(); ++k) {
+    if (planned[k].x != built[k].x || planned[k].y != built[k].y) return true;
   }
-  const std::size_t cuts = static_cast<std::size_t>(stripes - 1);
-  const double none = -std::numeric_limits<double>::infinity();
-  // best[e]: the best score of cuts 1..k with cut k at e; choice[k][e] the cut k-1 it follows.
-  std::vector<double> best(candidates, none);
-  std::vector<std::vector<std::uint32_t>> choice(cuts, std::vector<std::uint32_t>(candidates, 0));
-  int direction = firstDirection;
-  for (std::size_t k = 0; k < cuts; ++k) {
-    std::vector<double> next(candidates, none);
-    double runningBest = k == 0 ? 0.0 : none;
-    std::uint32_t runningAt = 0;
-    for (std::size_t e = 0; e < candidates; ++e) {
-      if (runningBest > none) {
-        next[e] = runningBest + direction * gain[e];
-        choice[k][e] = runningAt;
+  return false;
+}
+
+PlanningError offTheStripes(std::size_t waypoint) {
+  return PlanningError("waypoint " + std::to_string(waypoint) +
+                       " of the planned route is not the next vertex of the ribbon's stripes");
+}
+
+// Walks the stripes' vertices in the order they are flown, the stripes in the order built.
+class StripeWalk {
+ public:
+  StripeWalk(const std::vector<Geometry>& stripes, std::vector<int> sweeps, bool targetLineReversed)
+      : stripes_(stripes), sweeps_(std::move(sweeps)), targetLineReversed_(targetLineReversed) {}
+
+  // Moves to the vertex `point` lies on: the next one, past vertices the planner dropped as
+  // repeats of the last one matched. False when there is none.
+  bool match(const RouteWaypoint& point) {
+    while (stripe_ < stripes_.size()) {
+      const Coordinate& vertex = stripes_[stripe_].vertices()[vertex_];
+      if (isAt(point, vertex)) {
+        matched_ = {stripe_, vertex_};
+        hasMatched_ = true;
+        advance();
+        return true;
       }
-      if (k > 0 && best[e] > runningBest) {
-        runningBest = best[e];
-        runningAt = static_cast<std::uint32_t>(e);
-      }
+      if (!skipsRepeat()) return false;
     }
-    best = std::move(next);
-    direction = -direction;
+    return false;
   }
-  // The first run starts at point 0 and the last ends at point n - 1.
-  const double ends = -firstDirection * placed.front().along_m + direction * placed.back().along_m;
-  const auto last = std::max_element(best.begin(), best.end());
-  if (*last == none) return none;
-  boundaries.assign(cuts, 0);
-  std::size_t at = static_cast<std::size_t>(last - best.begin());
-  for (std::size_t k = cuts; k-- > 0;) {
-    boundaries[k] = at;
-    at = choice[k][at];
+
+  // True when every vertex left is one the planner dropped.
+  bool finished() {
+    while (stripe_ < stripes_.size()) {
+      if (!skipsRepeat()) return false;
+    }
+    return true;
   }
-  return *last + ends;
+
+  // True when `point` lies on the vertex matched last.
+  bool isAtLastMatch(const RouteWaypoint& point) const {
+    return hasMatched_ && isAt(point, stripes_[matched_.stripe].vertices()[matched_.vertex]);
+  }
+  std::size_t stripe() const { return matched_.stripe; }
+  // The matched vertex's target vertex in the line as planned.
+  int targetVertex() const {
+    const std::size_t last = stripes_[matched_.stripe].vertices().size() - 1;
+    const bool sweptBack = matched_.stripe < sweeps_.size() && sweeps_[matched_.stripe] == 1;
+    const std::size_t built = sweptBack ? last - matched_.vertex : matched_.vertex;
+    return static_cast<int>(targetLineReversed_ ? last - built : built);
+  }
+
+ private:
+  struct Position {
+    std::size_t stripe = 0;
+    std::size_t vertex = 0;
+  };
+
+  bool skipsRepeat() {
+    const Coordinate& vertex = stripes_[stripe_].vertices()[vertex_];
+    if (!hasMatched_ || !repeats(vertex, stripes_[matched_.stripe].vertices()[matched_.vertex])) {
+      return false;
+    }
+    advance();
+    return true;
+  }
+
+  void advance() {
+    if (++vertex_ < stripes_[stripe_].vertices().size()) return;
+    vertex_ = 0;
+    ++stripe_;
+  }
+
+  const std::vector<Geometry>& stripes_;
+  const std::vector<int> sweeps_;
+  const bool targetLineReversed_;
+  std::size_t stripe_ = 0;
+  std::size_t vertex_ = 0;
+  Position matched_;
+  bool hasMatched_ = false;
+};
+
+// Loop points fly on the stripe of the stripe point before them; a point a follow operation
+// inserted on the stripe of the points laid before and after it when they share one.
+void assignLoopsAndInsertedPoints(std::vector<RouteWaypoint>& waypoints) {
+  int flying = -1;
+  for (RouteWaypoint& point : waypoints) {
+    if (isStripePoint(point)) flying = point.stripe;
+    if (point.kind == WaypointKind::preturn) point.stripe = flying;
+  }
+  const auto isLaid = [](const RouteWaypoint& point) {
+    return !point.insertedByFollowing && point.kind != WaypointKind::feeder;
+  };
+  int before = -1;
+  std::size_t next = 0;  // the first laid point after the current one
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    RouteWaypoint& point = waypoints[i];
+    if (!point.insertedByFollowing) {
+      before = isLaid(point) ? point.stripe : -1;
+      continue;
+    }
+    if (next <= i) {
+      next = i + 1;
+      while (next < waypoints.size() && !isLaid(waypoints[next])) ++next;
+    }
+    const int after = next < waypoints.size() ? waypoints[next].stripe : -1;
+    point.stripe = before == after ? before : -1;
+  }
 }
 
 }  // namespace
 
-int assignStripes(std::vector<RouteWaypoint>& waypoints, const std::vector<Coordinate>& targetLine,
-                  int expectedStripes) {
-  const bool hasActionPoints =
-      std::any_of(waypoints.begin(), waypoints.end(), [](const RouteWaypoint& point) {
-        return point.kind == WaypointKind::action || point.kind == WaypointKind::repeat;
-      });
-  std::vector<std::size_t> stripePoints;
-  for (std::size_t i = 0; i < waypoints.size(); ++i) {
-    if (isStripePoint(waypoints[i], hasActionPoints)) stripePoints.push_back(i);
+int assignStripes(std::vector<RouteWaypoint>& waypoints, const kv::wen::msn::Target& ribbon,
+                  const std::vector<Coordinate>& plannedTargetLine, bool reversed) {
+  for (RouteWaypoint& point : waypoints) {
+    point.stripe = -1;
+    point.targetVertex = -1;
   }
-  if (stripePoints.empty()) {
-    for (RouteWaypoint& point : waypoints) point.stripe = -1;
-    return 0;
-  }
-  const int stripes = std::clamp(
-      expectedStripes, 1, static_cast<int>(std::min<std::size_t>(stripePoints.size(), 10000)));
-
-  Boundaries boundaries;
-  if (stripes > 1 &&
-      !joinsBetween(waypoints, stripePoints, static_cast<std::size_t>(stripes - 1), boundaries)) {
-    if (static_cast<double>(stripes - 1) * static_cast<double>(stripePoints.size()) >
-        maxSplitChoices) {
-      throw PlanningError("cannot find the stripes of the route: splitting " +
-                          std::to_string(stripePoints.size()) + " stripe points into " +
-                          std::to_string(stripes) +
-                          " stripes without corner routes between them needs more than 1 GiB");
+  const std::vector<Feature>& features = ribbon.features();
+  if (features.size() <= stripeFeature) return 0;
+  const std::vector<Geometry>& stripes = features[stripeFeature].shape().subsets();
+  if (stripes.empty()) return 0;
+  const std::vector<Coordinate>& builtLine = features[lineFeature].shape().vertices();
+  for (std::size_t s = 0; s < stripes.size(); ++s) {
+    if (stripes[s].vertices().size() != builtLine.size()) {
+      throw PlanningError("stripe " + std::to_string(s) + " of the ribbon has " +
+                          std::to_string(stripes[s].vertices().size()) + " points for a line of " +
+                          std::to_string(builtLine.size()) + " vertices");
     }
-    LinePlacer placer(targetLine);
-    std::vector<LinePlacement> placed;
-    placed.reserve(stripePoints.size());
-    for (std::size_t index : stripePoints) {
-      placed.push_back(placer.place(waypoints[index].longitude_deg, waypoints[index].latitude_deg));
-    }
-    Boundaries forward;
-    Boundaries backward;
-    const double forwardScore = bestSplit(placed, stripes, 1, forward);
-    const double backwardScore = bestSplit(placed, stripes, -1, backward);
-    boundaries = forwardScore >= backwardScore ? forward : backward;
   }
+  const auto sweeps = features[stripeFeature].properties().find(stripeSweepsKey);
+  StripeWalk walk(stripes,
+                  sweeps != features[stripeFeature].properties().end()
+                      ? sweeps->second.getAsIntegers()
+                      : std::vector<int>(),
+                  lineReversed(plannedTargetLine, builtLine));
 
-  int stripe = 0;
-  std::size_t nextBoundary = 0;
-  std::size_t nextStripePoint = 0;
-  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+  const int stripeCount = static_cast<int>(stripes.size());
+  const std::size_t size = waypoints.size();
+  for (std::size_t step = 0; step < size; ++step) {
+    const std::size_t i = reversed ? size - 1 - step : step;
     RouteWaypoint& point = waypoints[i];
-    if (nextStripePoint < stripePoints.size() && stripePoints[nextStripePoint] == i) {
-      point.stripe = stripe;
-      if (nextBoundary < boundaries.size() && boundaries[nextBoundary] == nextStripePoint) {
-        ++stripe;
-        ++nextBoundary;
-      }
-      ++nextStripePoint;
-    } else if (point.kind == WaypointKind::preturn && nextStripePoint > 0) {
-      point.stripe = waypoints[stripePoints[nextStripePoint - 1]].stripe;
-    } else {
-      point.stripe = -1;
-    }
+    if (!isStripePoint(point)) continue;
+    // A repeat point crosses again the vertex matched last, after its loop.
+    const bool found =
+        point.kind == WaypointKind::repeat ? walk.isAtLastMatch(point) : walk.match(point);
+    if (!found) throw offTheStripes(i);
+    const int stripe = static_cast<int>(walk.stripe());
+    point.stripe = reversed ? stripeCount - 1 - stripe : stripe;
+    point.targetVertex = walk.targetVertex();
   }
-  return stripe + 1;
+  if (!walk.finished()) {
+    throw PlanningError("the planned route ends before the last vertex of the ribbon's stripes");
+  }
+  assignLoopsAndInsertedPoints(waypoints);
+  return stripeCount;
 }
 
 }  // namespace ribbon::cli

@@ -33,6 +33,11 @@ const char* frameName(AltitudeFrame frame) {
   return "relative";
 }
 
+double normalLongitude_deg(double longitude_deg) {
+  if (!std::isfinite(longitude_deg) || std::abs(longitude_deg) <= 180.0) return longitude_deg;
+  return std::remainder(longitude_deg, 360.0);  // exact, within [-180, 180]
+}
+
 bool routeHasHeights(const PlannedRoute& route) {
   return std::all_of(route.waypoints.begin(), route.waypoints.end(),
                      [](const RouteWaypoint& point) { return std::isfinite(point.height_m); });

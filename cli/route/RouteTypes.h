@@ -1,6 +1,7 @@
 // RouteTypes: the planned route as the writers see it, a plain copy of the host's Route with
-// each waypoint classified, its stripe found and its altitude for autopilots worked out.
-// PlannedRoute.h makes one from the host's route; RouteStripes.h finds its stripes.
+// each waypoint classified, its stripe known and its altitude for autopilots worked out.
+// PlannedRoute.h makes one from the host's route; RouteStripes.h says which stripe each point
+// flies on.
 #pragma once
 
 #include "Coverage.h"
@@ -35,6 +36,10 @@ const char* frameName(AltitudeFrame frame);
 
 constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 
+// The same meridian within [-180, 180] (exactly): stripes offset across the antimeridian, or
+// round a pole, come out of the builder beyond it. Non-finite values stay as they are.
+double normalLongitude_deg(double longitude_deg);
+
 struct RouteWaypoint {
   double longitude_deg = noValue;
   double latitude_deg = noValue;
@@ -46,8 +51,9 @@ struct RouteWaypoint {
   int motionType = 0;
   int targetPointIndex = -1;
   std::optional<Coordinate> targetPoint;  // where the payload aims, when targetPointIndex >= 0
-  int stripe = -1;                        // 0-based stripe, -1 between stripes
-  bool insertedByFollowing = false;       // a plain point a follow operation added to a leg
+  int stripe = -1;                        // 0-based stripe in flight order, -1 between stripes
+  int targetVertex = -1;  // the target vertex an action or repeat point was made from, else -1
+  bool insertedByFollowing = false;  // a plain point a follow operation added to a leg
 
   bool isAimed() const { return targetPointIndex >= 0 && targetPoint.has_value(); }
 };
@@ -93,7 +99,7 @@ struct PlannedRoute {
   // False when nothing gives the take-off point's height above sea level (no height in
   // plan.homePosition, nor a ground or line height the route knows there): home.z is then 0.
   bool homeHeightKnown = true;
-  int stripeCount = 0;  // number of stripes found along the route
+  int stripeCount = 0;  // number of stripes the route flies
   GIntBig featureId = -1;
   MissionVehicle vehicle;
   MissionPayload payload;

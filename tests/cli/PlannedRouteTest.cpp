@@ -3,10 +3,8 @@
 #include "PlannedRoute.h"
 
 #include "CliError.h"
-#include "LinePlacer.h"
 #include "MissionItems.h"
 #include "MissionParts.h"
-#include "RouteStripes.h"
 
 #include "kv/wen/msn/Actpoint.h"
 #include "kv/wen/msn/Route.h"
@@ -14,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace ribbon::cli {
 namespace {
@@ -139,7 +136,7 @@ TEST(PlannedRoute, FeederPointsFlyAtTheRoutesFirstHeight) {
        {Row{"terrain", 120.0, true}, Row{"absolute", 250.0, false}, Row{nullptr, 120.0, false}}) {
     SCOPED_TRACE(row.frame != nullptr ? row.frame : "relative");
     const PlannedRoute planned = makePlannedRoute(routeOf({home, first, second}, row.frame),
-                                                  straightTarget(), settings(), 0, 1);
+                                                  straightTarget(), settings(), 0, {nullptr, 1});
     EXPECT_EQ(planned.waypoints[0].kind, WaypointKind::feeder);
     EXPECT_EQ(planned.waypoints[0].stripe, -1);
     EXPECT_EQ(planned.waypoints[0].altitude_m, row.altitude_m);
@@ -181,58 +178,6 @@ TEST(PlannedRoute, AimedPointsGetARegionOfInterestAndOneRelease) {
   EXPECT_EQ(items[2].params[4], 40.0);
   EXPECT_EQ(items[2].params[5], 8.0);
   EXPECT_EQ(items[4].command, mavlink::doSetRoiNone);
-}
-
-// Three stripes of a ribbon over a west-east line, at +100, 0 and -100 m, flown east, west and
-// east; a loop point belongs to its stripe.
-std::vector<RouteWaypoint> threeStripes(bool cornerBetweenAll) {
-  const double north_deg = 100.0 / 111195.0;  // 100 m of latitude
-  const auto at = [](double lon, double lat, WaypointKind kind) {
-    RouteWaypoint point;
-    point.longitude_deg = lon;
-    point.latitude_deg = lat;
-    point.kind = kind;
-    return point;
-  };
-  std::vector<RouteWaypoint> route = {
-      at(8.00, 40.0 + north_deg, WaypointKind::action),
-      at(8.03, 40.0 + north_deg, WaypointKind::action),
-      at(8.035, 40.0 + 1.6 * north_deg, WaypointKind::preturn),
-      at(8.04, 40.0 + north_deg, WaypointKind::repeat),
-      at(8.05, 40.0 + north_deg, WaypointKind::action),
-      at(8.06, 40.0 + north_deg, WaypointKind::waypoint),
-      at(8.06, 40.0, WaypointKind::waypoint),
-      at(8.05, 40.0, WaypointKind::action),
-      at(8.01, 40.0, WaypointKind::action),
-      at(8.00, 40.0, WaypointKind::action),
-  };
-  if (cornerBetweenAll) route.push_back(at(7.99, 40.0 - north_deg / 2, WaypointKind::waypoint));
-  route.push_back(at(8.00, 40.0 - north_deg, WaypointKind::action));
-  route.push_back(at(8.04, 40.0 - north_deg, WaypointKind::action));
-  route.push_back(at(8.05, 40.0 - north_deg, WaypointKind::action));
-  return route;
-}
-
-TEST(RouteStripes, CornerRoutesSeparateTheStripes) {
-  std::vector<RouteWaypoint> route = threeStripes(true);
-  EXPECT_EQ(assignStripes(route, straightTarget(), 3), 3);
-  const std::vector<int> expected = {0, 0, 0, 0, 0, -1, -1, 1, 1, 1, -1, 2, 2, 2};
-  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].stripe, expected[i]) << i;
-}
-
-TEST(RouteStripes, WithoutCornersStripesAlternateAlongTheLine) {
-  std::vector<RouteWaypoint> route = threeStripes(false);
-  EXPECT_EQ(assignStripes(route, straightTarget(), 3), 3);
-  const std::vector<int> expected = {0, 0, 0, 0, 0, -1, -1, 1, 1, 1, 2, 2, 2};
-  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].stripe, expected[i]) << i;
-}
-
-TEST(RouteStripes, PlacesPointsAlongAndBesideTheLine) {
-  const double north_deg = 100.0 / 111195.0;
-  const LinePlacement left = placeOnLine(8.02, 40.0 + north_deg, straightTarget());
-  EXPECT_NEAR(left.side_m, 100.0, 1.0);
-  EXPECT_NEAR(left.along_m, 0.02 * 111195.0 * std::cos(40.0 * std::numbers::pi / 180.0), 20.0);
-  EXPECT_NEAR(placeOnLine(8.02, 40.0 - north_deg, straightTarget()).side_m, -100.0, 1.0);
 }
 
 }  // namespace

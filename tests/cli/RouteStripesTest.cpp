@@ -1,179 +1,358 @@
-// Stripes of long routes and placement against long lines: the same assignment rule at every
-// size, and placements identical to a scan over every segment.
-#include "CliError.h"
-#include "LinePlacer.h"
-#include "LocalProjection.h"
-#include "RouteStripes.h"
+// Which stripe each waypoint flies on, planned by the real plug-in over generated wiggly lines,
+// checked against the truth the plan's construction gives: every stripe has one vertex per
+// target vertex, so the k-th action point of an aimed route lies on stripe k div n for a line
+// of n vertices; a route planned without aiming drops, within a stripe, the vertices that repeat
+// the one before (never a stripe's first or last). Loop and repeat points fly on the stripe of
+// the action point before them, corner-route points on none. Triggers must bracket exactly the
+// true stripes and swaths cover only legs within one.
+#include "ConsoleCapture.h"
+#include "FeaturePlanner.h"
+#include "MissionItems.h"
+#include "PluginLoader.h"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
-#include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace ribbon::cli {
 namespace {
 
-constexpr double latitude0_deg = 40.0;
-constexpr double metresPerDegree = 111195.0;
-
-Coordinate atMetres(double east_m, double north_m) {
-  const double cosLatitude = std::cos(latitude0_deg * std::numbers::pi / 180.0);
-  return {8.0 + east_m / (metresPerDegree * cosLatitude), latitude0_deg + north_m / metresPerDegree,
-          noValue, noValue};
+kv::wen::msn::PlannerDriver& ribbonDriver() {
+  static kv::wen::msn::PlannerDriver& driver = loadPlannerDriver(RIBBON_PLUGIN_LIBRARY, "Ribbon");
+  return driver;
 }
 
-// A coast-like line running east: a long swell with short sharp wiggles and some noise, 10 m
-// between vertices.
+struct Case {
+  std::string name;
+  std::vector<Coordinate> line;
+  int stripes = 1;
+  double spacing_m = 1000.0;
+  double orbitRadius_m = 300.0;
+  double minTurnAngle_deg = 100.0;
+  bool turningRight = true;
+  RouteStart start = RouteStart::first;
+};
+
+// A line from (8 E, 40 N) of `vertexCount` vertices, legs of 400 to 2500 m, each turning up to
+// 110 degrees from the one before: sharp bends get pre-turn loops, and outer stripes fold.
 std::vector<Coordinate> wigglyLine(int vertexCount, unsigned seed) {
   std::mt19937 random(seed);
-  std::normal_distribution<double> noise_m(0.0, 3.0);
-  std::vector<Coordinate> line;
-  for (int i = 0; i < vertexCount; ++i) {
-    const double x = 10.0 * i;
-    line.push_back(
-        atMetres(x, 300.0 * std::sin(x / 500.0) + 150.0 * std::sin(x / 97.0) + noise_m(random)));
+  std::uniform_real_distribution<double> leg_m(400.0, 2500.0);
+  std::uniform_real_distribution<double> turn_deg(-110.0, 110.0);
+  std::uniform_real_distribution<double> heading_deg(0.0, 360.0);
+  Coordinate at;
+  at.x = 8.0;
+  at.y = 40.0;
+  std::vector<Coordinate> line = {at};
+  double azimuth_deg = heading_deg(random);
+  for (int i = 1; i < vertexCount; ++i) {
+    double azimuthAfter_deg = 0.0;
+    GeographicLib::Geodesic::WGS84().Direct(at.y, at.x, azimuth_deg, leg_m(random), at.y, at.x,
+                                            azimuthAfter_deg);
+    line.push_back(at);
+    azimuth_deg = azimuthAfter_deg + turn_deg(random);
   }
   return line;
 }
 
-// The stripe points of a ribbon flown without corner routes: stripe s is the line shifted left
-// by (s - 7.5) x 100 m (along each vertex's normal in the plane), flown east for even s and
-// west for odd s. Every stripe point is an action point.
-std::vector<RouteWaypoint> ribbonOver(const std::vector<Coordinate>& line, int stripes) {
-  const LocalProjection projection = LocalProjection::around(line);
-  std::vector<PlanePoint> plane;
-  for (const Coordinate& vertex : line) plane.push_back(projection.project(vertex.x, vertex.y));
-  std::vector<RouteWaypoint> route;
-  for (int s = 0; s < stripes; ++s) {
-    const double offset_m = (s - (stripes - 1) / 2.0) * 100.0;
-    const int n = static_cast<int>(line.size());
-    for (int k = 0; k < n; ++k) {
-      const int i = s % 2 == 0 ? k : n - 1 - k;
-      const PlanePoint& before = plane[static_cast<std::size_t>(std::max(i - 1, 0))];
-      const PlanePoint& after = plane[static_cast<std::size_t>(std::min(i + 1, n - 1))];
-      const double dx = after.x - before.x;
-      const double dy = after.y - before.y;
-      const double length = std::hypot(dx, dy);
-      const PlanePoint& at = plane[static_cast<std::size_t>(i)];
-      const double cosLatitude = std::cos(latitude0_deg * std::numbers::pi / 180.0);
-      // Metres of the plane back to degrees about the projection's centre (the line's middle).
-      const double east_m = at.x - dy / length * offset_m;
-      const double north_m = at.y + dx / length * offset_m;
-      RouteWaypoint point;
-      point.longitude_deg =
-          line[static_cast<std::size_t>(i)].x + (east_m - at.x) / (metresPerDegree * cosLatitude);
-      point.latitude_deg = line[static_cast<std::size_t>(i)].y + (north_m - at.y) / metresPerDegree;
-      point.kind = WaypointKind::action;
-      point.actionType = 1;
-      route.push_back(point);
+Settings settingsFor(const Case& c, bool aimed) {
+  std::ostringstream text;
+  text << R"({"vehicle": {"orbitRadius": )" << c.orbitRadius_m << R"(, "minTurnAngle": )"
+       << c.minTurnAngle_deg << R"(, "cruiseSpeed": 40},
+    "payload": {"fov": 60, "frameXRotation": 0, "frameYRotation": -90,
+                "trigger": "distance", "triggerDistance": 100},
+    "target": {"stripeCount": )"
+       << c.stripes << R"(, "routeSpacing": )" << c.spacing_m << R"(, "isTurningRight": )"
+       << (c.turningRight ? "true" : "false") << R"(, "relativeHeight": 500},
+    "planner": {"needTarget": )"
+       << (aimed ? "true" : "false") << "}}";
+  return Settings::parse(text.str(), "test.json", ".", {});
+}
+
+PlannedRoute plan(const Case& c, bool aimed) {
+  TargetLine line;
+  line.vertices = c.line;
+  const ConsoleCapture console;  // the plug-in's trace stays off the test's output
+  const FeatureResult result =
+      planFeature(ribbonDriver(), settingsFor(c, aimed), line, {c.start, false}, false, 1);
+  if (!result.route) throw std::runtime_error(c.name + ": not planned: " + result.message);
+  return *result.route;
+}
+
+// The planner's points in the order it laid them.
+std::vector<std::size_t> plannedOrder(const PlannedRoute& route, const Case& c) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) order.push_back(i);
+  if (c.start == RouteStart::last) std::reverse(order.begin(), order.end());
+  return order;
+}
+
+// The true stripe of every point, in flight order, given the stripe (as built) of each action
+// point in the order laid.
+std::vector<int> truthFrom(const PlannedRoute& route, const Case& c,
+                           const std::vector<int>& actionStripes) {
+  std::vector<int> truth(route.waypoints.size(), -1);
+  std::size_t action = 0;
+  int flying = -1;
+  for (std::size_t i : plannedOrder(route, c)) {
+    const WaypointKind kind = route.waypoints[i].kind;
+    if (kind == WaypointKind::action) {
+      flying = action < actionStripes.size() ? actionStripes[action] : -1;
+      ++action;
+    }
+    if (kind == WaypointKind::action || kind == WaypointKind::repeat ||
+        kind == WaypointKind::preturn) {
+      truth[i] = c.start == RouteStart::last && flying >= 0 ? c.stripes - 1 - flying : flying;
     }
   }
-  return route;
+  return truth;
 }
 
-// 16 stripes of 24 000 points: far more (boundary, stripe) pairs than a quadratic search could
-// afford, with outer stripes over wiggles tighter than their offset, so that the side offset
-// of their points jumps as their nearest point moves between wiggles.
-TEST(RouteStripes, SixteenStripesOverALongWigglyLineAreFoundWhole) {
-  const std::vector<Coordinate> line = wigglyLine(24000, 12);
-  std::vector<RouteWaypoint> route = ribbonOver(line, 16);
-  ASSERT_EQ(assignStripes(route, line, 16), 16);
-  // Each stripe is one run that begins within one short wiggle (61 points) of where the flight
-  // turns: near a turn, points of the outer stripes may lie behind their neighbours along the
-  // line.
-  const std::size_t perStripe = line.size();
-  for (std::size_t i = 1; i < route.size(); ++i) {
-    ASSERT_GE(route[i].stripe, route[i - 1].stripe) << "point " << i;
-    ASSERT_LE(route[i].stripe, route[i - 1].stripe + 1) << "point " << i;
-    if (route[i].stripe == route[i - 1].stripe) continue;
-    const std::size_t turn = static_cast<std::size_t>(route[i].stripe) * perStripe;
-    EXPECT_LE(std::max(i, turn) - std::min(i, turn), 61U)
-        << "stripe " << route[i].stripe << " begins at point " << i << ", the turn is at " << turn;
+// An aimed route: the k-th action point lies on stripe k div n.
+std::vector<int> aimedActionStripes(const PlannedRoute& route, const Case& c) {
+  std::vector<int> stripes;
+  for (std::size_t i : plannedOrder(route, c)) {
+    if (route.waypoints[i].kind != WaypointKind::action) continue;
+    stripes.push_back(static_cast<int>(stripes.size() / c.line.size()));
   }
+  return stripes;
 }
 
-TEST(RouteStripes, ASplitTooLargeToSearchIsAPlanningError) {
-  const std::vector<Coordinate> line = {atMetres(0, 0), atMetres(30000, 0)};
-  std::vector<RouteWaypoint> route(30000);
-  for (std::size_t i = 0; i < route.size(); ++i) {
-    const Coordinate at = atMetres(static_cast<double>(i), 10.0);
-    route[i].longitude_deg = at.x;
-    route[i].latitude_deg = at.y;
-    route[i].kind = WaypointKind::action;
-    route[i].actionType = 1;
+struct Placed {
+  double longitude_deg;
+  double latitude_deg;
+  int stripe;
+};
+
+// The action points a route planned without aiming has: the aimed route's, less the points
+// within a stripe that repeat the one before.
+std::vector<Placed> unaimedActions(const PlannedRoute& aimed, const Case& c) {
+  const std::vector<int> stripes = aimedActionStripes(aimed, c);
+  std::vector<Placed> actions;
+  std::size_t k = 0;
+  for (std::size_t i : plannedOrder(aimed, c)) {
+    const RouteWaypoint& point = aimed.waypoints[i];
+    if (point.kind != WaypointKind::action) continue;
+    const std::size_t vertex = k % c.line.size();
+    const bool interior = vertex != 0 && vertex + 1 != c.line.size();
+    const bool repeats = !actions.empty() &&
+                         std::abs(actions.back().longitude_deg - point.longitude_deg) < 1e-12 &&
+                         std::abs(actions.back().latitude_deg - point.latitude_deg) < 1e-12;
+    if (!(interior && repeats))
+      actions.push_back({point.longitude_deg, point.latitude_deg, stripes[k]});
+    ++k;
   }
-  try {
-    assignStripes(route, line, 10000);
-    FAIL() << "10000 stripes over 30000 points were split";
-  } catch (const PlanningError& error) {
-    EXPECT_NE(std::string(error.what()).find("30000 stripe points into 10000 stripes"),
-              std::string::npos)
-        << error.what();
-  }
+  return actions;
 }
 
-// What the placer must match: the nearest point over every segment in order, the first of
-// least distance winning.
-LinePlacement scanPlacement(const PlanePoint& p, const std::vector<PlanePoint>& plane) {
-  LinePlacement best;
-  double bestDistance = std::numeric_limits<double>::infinity();
-  double before_m = 0.0;
-  for (std::size_t i = 1; i < plane.size(); ++i) {
-    const PlanePoint& a = plane[i - 1];
-    const PlanePoint& b = plane[i];
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    const double t =
-        length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-    const double distance = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      const double cross = dx * (p.y - a.y) - dy * (p.x - a.x);
-      best.side_m = cross >= 0.0 ? distance : -distance;
-      best.along_m = before_m + t * std::sqrt(length2);
+testing::AssertionResult stripesAre(const PlannedRoute& route, const std::vector<int>& truth) {
+  for (std::size_t i = 0; i < truth.size(); ++i) {
+    if (route.waypoints[i].stripe != truth[i]) {
+      return testing::AssertionFailure()
+             << "waypoint " << i << " (" << kindName(route.waypoints[i].kind) << ") of "
+             << truth.size() << " is on stripe " << truth[i] << ", labelled "
+             << route.waypoints[i].stripe;
     }
-    before_m += std::sqrt(length2);
   }
-  return best;
+  return testing::AssertionSuccess();
 }
 
-TEST(LinePlacer, PlacesExactlyAsAScanOfEverySegment) {
+// The mission waypoint each route point is flown as: points closer than samePlace_m to the
+// first of their run make one.
+std::vector<std::size_t> missionWaypointOf(const PlannedRoute& route) {
+  std::vector<std::size_t> waypoint;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    double apart_m = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(
+        route.waypoints[first].latitude_deg, route.waypoints[first].longitude_deg,
+        route.waypoints[i].latitude_deg, route.waypoints[i].longitude_deg, apart_m);
+    if (i == 0 || apart_m >= samePlace_m) first = i;
+    waypoint.push_back(i == 0 ? 0 : waypoint.back() + (first == i ? 1 : 0));
+  }
+  return waypoint;
+}
+
+// Each true stripe's trigger starts right after its first action point and stops right after
+// its last (after the point's region of interest), and nowhere else.
+testing::AssertionResult triggersBracket(const PlannedRoute& route, const std::vector<int>& truth,
+                                         int stripes) {
+  const std::vector<std::size_t> waypointOf = missionWaypointOf(route);
+  std::vector<std::size_t> first(static_cast<std::size_t>(stripes), route.waypoints.size());
+  std::vector<std::size_t> last(first);
+  for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+    if (route.waypoints[i].kind != WaypointKind::action || truth[i] < 0) continue;
+    const auto s = static_cast<std::size_t>(truth[i]);
+    if (first[s] == route.waypoints.size()) first[s] = i;
+    last[s] = i;
+  }
+  std::vector<std::size_t> wantStarts;
+  std::vector<std::size_t> wantStops;
+  for (std::size_t s = 0; s < first.size(); ++s) {
+    wantStarts.push_back(waypointOf[first[s]]);
+    wantStops.push_back(waypointOf[last[s]]);
+  }
+  std::sort(wantStarts.begin(), wantStarts.end());
+  std::sort(wantStops.begin(), wantStops.end());
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> stops;
+  std::size_t waypoint = 0;
+  for (const MissionItem& item : missionBody(route).items) {
+    if (item.isWaypoint()) ++waypoint;
+    if (item.command != mavlink::doSetCamTriggDist) continue;
+    (item.params[0] > 0.0 ? starts : stops).push_back(waypoint - 1);
+  }
+  if (starts != wantStarts) return testing::AssertionFailure() << "triggers start elsewhere";
+  if (stops != wantStops) return testing::AssertionFailure() << "triggers stop elsewhere";
+  return testing::AssertionSuccess();
+}
+
+// Every swath is the swath of a leg between two points of one true stripe, neither a loop point.
+testing::AssertionResult swathsWithinStripes(const PlannedRoute& route,
+                                             const std::vector<int>& truth) {
+  std::size_t next = 0;
+  for (std::size_t i = 1; i < route.waypoints.size() && next < route.swaths.size(); ++i) {
+    const RouteWaypoint& from = route.waypoints[i - 1];
+    const RouteWaypoint& to = route.waypoints[i];
+    const Swath& swath = route.swaths[next];
+    if (swath.legStart.x != from.longitude_deg || swath.legStart.y != from.latitude_deg ||
+        swath.legEnd.x != to.longitude_deg || swath.legEnd.y != to.latitude_deg) {
+      continue;
+    }
+    ++next;
+    if (truth[i - 1] < 0 || truth[i - 1] != truth[i] || swath.stripe != truth[i] ||
+        from.kind == WaypointKind::preturn || to.kind == WaypointKind::preturn) {
+      return testing::AssertionFailure()
+             << "a swath of stripe " << swath.stripe << " over the leg from waypoint " << i - 1
+             << " (stripe " << truth[i - 1] << ") to " << i << " (stripe " << truth[i] << ")";
+    }
+  }
+  if (next != route.swaths.size()) return testing::AssertionFailure() << "a swath off the route";
+  return testing::AssertionSuccess();
+}
+
+void checkRoute(const Case& c, const PlannedRoute& route, const std::vector<int>& truth) {
+  EXPECT_EQ(route.stripeCount, c.stripes) << c.name;
+  EXPECT_TRUE(stripesAre(route, truth)) << c.name;
+  EXPECT_TRUE(triggersBracket(route, truth, c.stripes)) << c.name;
+  EXPECT_TRUE(swathsWithinStripes(route, truth)) << c.name;
+}
+
+// Aimed and not, with and without corner routes (spacing under twice the orbit radius), 1 to 16
+// stripes, both turning sides (one of them makes the planner reverse the line), entered at
+// either end.
+std::vector<Case> generatedCases() {
+  std::vector<Case> cases;
+  const double spacings_m[] = {300.0, 800.0, 1500.0, 3000.0};
+  for (unsigned seed = 0; seed < 32; ++seed) {
+    Case c;
+    c.stripes = 1 + static_cast<int>(seed % 16);
+    c.spacing_m = spacings_m[seed % 4];
+    const bool corners = seed % 3 != 0;
+    c.orbitRadius_m = c.spacing_m * (corners ? 0.8 : 0.4);
+    c.turningRight = seed % 5 < 3;
+    c.start = seed % 7 < 4 ? RouteStart::first : RouteStart::last;
+    c.line = wigglyLine(3 + static_cast<int>(seed * 7 % 38), seed);
+    c.name = "seed " + std::to_string(seed) + ": " + std::to_string(c.stripes) + " stripes " +
+             std::to_string(static_cast<int>(c.spacing_m)) + " m apart, orbit " +
+             std::to_string(static_cast<int>(c.orbitRadius_m)) + " m, " +
+             std::to_string(c.line.size()) + " vertices" +
+             (c.turningRight ? "" : ", turning left") +
+             (c.start == RouteStart::last ? ", entered at the end" : "");
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// Three vertices, two 1 km legs with a 90 degree turn, 2 stripes 1500 m apart, orbit 500 m: no
+// corner route marks where the first stripe ends.
+Case smallestCase(double minTurnAngle_deg) {
+  Case c;
+  c.line = wigglyLine(1, 0);
+  Coordinate at = c.line.front();
+  double azimuth_deg = 0.0;
+  for (double heading_deg : {90.0, 0.0}) {
+    GeographicLib::Geodesic::WGS84().Direct(at.y, at.x, heading_deg, 1000.0, at.y, at.x,
+                                            azimuth_deg);
+    c.line.push_back(at);
+  }
+  c.stripes = 2;
+  c.spacing_m = 1500.0;
+  c.orbitRadius_m = 500.0;
+  c.minTurnAngle_deg = minTurnAngle_deg;
+  c.name = "two 1 km legs at 90 degrees, minimum turn angle " +
+           std::to_string(static_cast<int>(minTurnAngle_deg));
+  return c;
+}
+
+TEST(RouteStripes, AimedRoutesLabelEveryPointWithItsStripe) {
+  std::vector<Case> cases = generatedCases();
+  cases.push_back(smallestCase(0.0));
+  cases.push_back(smallestCase(100.0));
+  for (const Case& c : cases) {
+    const PlannedRoute route = plan(c, true);
+    const std::vector<int> actionStripes = aimedActionStripes(route, c);
+    ASSERT_EQ(actionStripes.size(), c.line.size() * static_cast<std::size_t>(c.stripes))
+        << c.name << ": one action point per stripe vertex";
+    checkRoute(c, route, truthFrom(route, c, actionStripes));
+  }
+}
+
+TEST(RouteStripes, UnaimedRoutesLabelEveryPointWithItsStripe) {
+  std::vector<Case> cases = generatedCases();
+  cases.push_back(smallestCase(0.0));
+  cases.push_back(smallestCase(100.0));
+  for (const Case& c : cases) {
+    const std::vector<Placed> expected = unaimedActions(plan(c, true), c);
+    const PlannedRoute route = plan(c, false);
+    std::vector<int> actionStripes;
+    for (std::size_t i : plannedOrder(route, c)) {
+      const RouteWaypoint& point = route.waypoints[i];
+      if (point.kind != WaypointKind::action) continue;
+      const std::size_t k = actionStripes.size();
+      ASSERT_LT(k, expected.size()) << c.name;
+      ASSERT_EQ(point.longitude_deg, expected[k].longitude_deg) << c.name << ", action " << k;
+      ASSERT_EQ(point.latitude_deg, expected[k].latitude_deg) << c.name << ", action " << k;
+      actionStripes.push_back(expected[k].stripe);
+    }
+    ASSERT_EQ(actionStripes.size(), expected.size()) << c.name;
+    checkRoute(c, route, truthFrom(route, c, actionStripes));
+  }
+}
+
+// The smallest case, spelled out: three action points on each stripe, none between them. The
+// inner stripe folds at the bend (its legs are shorter than its offset): its middle vertex is a
+// copy of its last, which a route planned without aiming drops.
+TEST(RouteStripes, TheLastPointOfTheFirstStripeIsTheFirstStripes) {
   struct Row {
-    std::string name;
-    std::vector<Coordinate> line;
+    bool aimed;
+    std::vector<int> stripes;
   };
-  std::vector<Coordinate> doubledBack;  // out and back along itself: ties between segments
-  for (int i = 0; i <= 40; ++i) doubledBack.push_back(atMetres(50.0 * i, 0.0));
-  for (int i = 40; i >= 0; --i) doubledBack.push_back(atMetres(50.0 * i, 0.0));
-  std::vector<Coordinate> repeated = wigglyLine(300, 3);  // repeated vertices: empty segments
-  for (std::size_t i = 0; i < repeated.size(); i += 7)
-    repeated.insert(repeated.begin() + i, repeated[i]);
-  const std::vector<Row> rows = {
-      {"two vertices", {atMetres(0, 0), atMetres(1000, 200)}},
-      {"wiggly coast", wigglyLine(5000, 5)},
-      {"doubled back", doubledBack},
-      {"repeated vertices", repeated},
-  };
-  for (const Row& row : rows) {
-    const LocalProjection projection = LocalProjection::around(row.line);
-    std::vector<PlanePoint> plane;
-    for (const Coordinate& vertex : row.line)
-      plane.push_back(projection.project(vertex.x, vertex.y));
-    LinePlacer placer(row.line);
-    std::mt19937 random(99);
-    std::uniform_real_distribution<double> east_m(-3000.0, 53000.0);
-    std::uniform_real_distribution<double> north_m(-3000.0, 3000.0);
-    for (int k = 0; k < 2000; ++k) {
-      // Runs of near points, as a route gives, then a jump to a point far off the line.
-      const Coordinate q = k % 50 == 49 ? atMetres(east_m(random) * 20.0, north_m(random) * 50.0)
-                                        : atMetres(east_m(random), north_m(random));
-      const LinePlacement got = placer.place(q.x, q.y);
-      const LinePlacement want = scanPlacement(projection.project(q.x, q.y), plane);
-      ASSERT_EQ(got.along_m, want.along_m) << row.name << ", point " << k;
-      ASSERT_EQ(got.side_m, want.side_m) << row.name << ", point " << k;
+  for (const Row& row : {Row{true, {0, 0, 0, 1, 1, 1}}, Row{false, {0, 0, 1, 1, 1}}}) {
+    const PlannedRoute route = plan(smallestCase(0.0), row.aimed);
+    std::vector<int> stripes;
+    for (const RouteWaypoint& point : route.waypoints) stripes.push_back(point.stripe);
+    EXPECT_EQ(stripes, row.stripes) << (row.aimed ? "aimed" : "not aimed");
+  }
+}
+
+// Each aimed point aims at the target vertex its stripe vertex was made from, whichever way the
+// planner turned the line and the route was entered.
+TEST(RouteStripes, AimedPointsAimAtTheVertexTheyWereMadeFrom) {
+  for (const Case& c : generatedCases()) {
+    const PlannedRoute route = plan(c, true);
+    for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
+      const RouteWaypoint& point = route.waypoints[i];
+      if (!point.isAimed()) continue;
+      ASSERT_EQ(point.targetPointIndex, point.targetVertex) << c.name << ", waypoint " << i;
+      ASSERT_EQ(point.targetPoint->x,
+                route.targetLine[static_cast<std::size_t>(point.targetVertex)].x)
+          << c.name << ", waypoint " << i;
     }
   }
 }
