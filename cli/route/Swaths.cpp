@@ -5,6 +5,7 @@
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace ribbon::cli {
 namespace {
@@ -29,7 +30,36 @@ Coordinate beside(const Coordinate& point, double azimuth_deg, double across_m) 
   return lonLat(std::remainder(reached.longitude_deg, 360.0), reached.latitude_deg);
 }
 
+// The leg's direction at its start, degrees clockwise from north, on a sphere: enough to tell
+// how far a run has turned.
+double roughAzimuth_deg(const Swath& swath) {
+  const double toRadians = std::numbers::pi / 180.0;
+  const double east = std::remainder(swath.legEnd.x - swath.legStart.x, 360.0) *
+                      std::cos(swath.legStart.y * toRadians);
+  return std::atan2(east, swath.legEnd.y - swath.legStart.y) / toRadians;
+}
+
 }  // namespace
+
+std::vector<SwathRun> swathRuns(const std::vector<Swath>& swaths) {
+  std::vector<SwathRun> runs;
+  double runAzimuth_deg = 0.0;
+  for (std::size_t k = 0; k < swaths.size(); ++k) {
+    const Swath& swath = swaths[k];
+    const double azimuth_deg = roughAzimuth_deg(swath);
+    const bool continues =
+        !runs.empty() && runs.back().stripe == swath.stripe &&
+        swaths[k - 1].legEnd.x == swath.legStart.x && swaths[k - 1].legEnd.y == swath.legStart.y &&
+        std::abs(std::remainder(azimuth_deg - runAzimuth_deg, 360.0)) <= kStraightRun_deg;
+    if (continues) {
+      runs.back().last = k + 1;
+    } else {
+      runs.push_back({swath.stripe, k, k + 1});
+      runAzimuth_deg = azimuth_deg;
+    }
+  }
+  return runs;
+}
 
 std::array<Coordinate, 4> swathOutline(const Swath& swath) {
   const geodesic::InverseSolution leg =

@@ -31,6 +31,19 @@ std::array<Coordinate, 4> swathOutline(const Swath& swath);
 // The outline as a closed ring, counter-clockwise: what polygon outputs write.
 std::array<Coordinate, 5> swathRing(const Swath& swath);
 
+// The swaths of one straight run of a stripe: consecutive legs, each starting where the one
+// before ends, whose directions stay within kStraightRun_deg of the first's. Outputs draw a run
+// as one feature, a multipolygon of its legs' rings.
+struct SwathRun {
+  int stripe = -1;
+  std::size_t first = 0;  // index of its first swath
+  std::size_t last = 0;   // one past its last
+};
+constexpr double kStraightRun_deg = 30.0;
+
+// The runs of `swaths` (as routeSwaths gives them), in flight order.
+std::vector<SwathRun> swathRuns(const std::vector<Swath>& swaths);
+
 // The swaths of `route`'s stripe legs, in flight order. Cheap: no geodesy until an outline is
 // asked for.
 std::vector<Swath> routeSwaths(const PlannedRoute& route,

@@ -82,28 +82,36 @@ void lineFeature(JsonWriter& json, const char* role, const char* altitudeFrame,
   });
 }
 
-// A swath's outline as a Polygon feature, its ring counter-clockwise and closed; a MultiPolygon
-// of its pieces when it crosses the antimeridian.
-void swathFeature(JsonWriter& json, const Swath& swath) {
+// A straight run of a stripe's swaths as one feature: a MultiPolygon of its legs' rings
+// (counter-clockwise and closed; a ring that crosses the antimeridian is cut there into parts of
+// its own), a Polygon when that is one ring.
+void swathFeature(JsonWriter& json, const std::vector<Swath>& swaths, const SwathRun& run) {
   const auto properties = [&] {
     json.member("role", "swath");
-    json.member("stripe", swath.stripe);
+    json.member("stripe", run.stripe);
   };
-  std::vector<GeoPosition> ring;
-  for (const Coordinate& corner : swathRing(swath)) ring.push_back({corner.x, corner.y, noValue});
-  const std::vector<std::vector<GeoPosition>> pieces = cutRingAtAntimeridian(ring);
-  const auto polygon = [&](const std::vector<GeoPosition>& piece) {
+  std::vector<std::vector<GeoPosition>> rings;
+  for (std::size_t k = run.first; k < run.last; ++k) {
+    std::vector<GeoPosition> ring;
+    for (const Coordinate& corner : swathRing(swaths[k])) {
+      ring.push_back({corner.x, corner.y, noValue});
+    }
+    for (std::vector<GeoPosition>& piece : cutRingAtAntimeridian(ring)) {
+      rings.push_back(std::move(piece));
+    }
+  }
+  const auto polygon = [&](const std::vector<GeoPosition>& ring) {
     json.beginArray();
-    positions(json, piece);
+    positions(json, ring);
     json.endArray();
   };
-  if (pieces.size() == 1) {
-    feature(json, properties, "Polygon", [&] { polygon(pieces.front()); });
+  if (rings.size() == 1) {
+    feature(json, properties, "Polygon", [&] { polygon(rings.front()); });
     return;
   }
   feature(json, properties, "MultiPolygon", [&] {
     json.beginArray();
-    for (const std::vector<GeoPosition>& piece : pieces) polygon(piece);
+    for (const std::vector<GeoPosition>& ring : rings) polygon(ring);
     json.endArray();
   });
 }
@@ -119,7 +127,7 @@ void writeGeoJson(const PlannedRoute& route, TextSink& sink, bool pretty) {
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     waypointFeature(json, route.waypoints[i], i);
   }
-  for (const Swath& swath : route.swaths) swathFeature(json, swath);
+  for (const SwathRun& run : swathRuns(route.swaths)) swathFeature(json, route.swaths, run);
   const bool routeHeights = routeHasHeights(route);
   std::vector<GeoPosition> routeLine;
   for (const RouteWaypoint& point : route.waypoints) {

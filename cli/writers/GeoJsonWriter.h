@@ -5,8 +5,9 @@
 // "motionType", "stripe" (0-based, -1 between stripes), "altitude" (metres in the route's
 // frame, as sent to autopilots), "terrainHeight" (terrain routes), and for an aimed point
 // "targetPointIndex" and "targetPoint" ([lon, lat, height], or [lon, lat] without a height).
-// Then, when the payload's beam is known, a Polygon per stripe leg with "role" "swath" and
-// "stripe": the ground that leg images (Swaths.h). Last, one LineString with "role" "route"
+// Then, when the payload's beam is known, a MultiPolygon per straight run of a stripe (a Polygon
+// for a run of one leg) with "role" "swath" and "stripe": a ring per leg, the ground that leg
+// images (Swaths.h). Last, one LineString with "role" "route"
 // (and "altitudeFrame") through all waypoints, and one with "role" "target": the target line as
 // planned. A line or swath that crosses the antimeridian is cut there (RFC 7946 section 3.1.9:
 // Antimeridian.h) and written as a MultiLineString or MultiPolygon of its pieces, rings still

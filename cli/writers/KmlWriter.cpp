@@ -243,25 +243,28 @@ void targetFolder(TextSink& out, const PlannedRoute& route) {
   out.put("</Folder>\n");
 }
 
-// A polygon per stripe leg, on the ground, in its stripe's colour; no folder when the payload's
-// beam is not known.
+// A placemark per straight run of a stripe, a polygon per leg on the ground, in its stripe's
+// colour; no folder when the payload's beam is not known.
 void swathsFolder(TextSink& out, const PlannedRoute& route) {
   if (route.swaths.empty()) return;
   out.put("<Folder><name>swaths</name>\n");
-  for (const Swath& swath : route.swaths) {
+  for (const SwathRun& run : swathRuns(route.swaths)) {
     out.put("<Placemark><name>swath</name><styleUrl>#swath" +
-            std::to_string(swath.stripe % stripeStyles) + "</styleUrl>");
+            std::to_string(run.stripe % stripeStyles) + "</styleUrl>");
     out.put("<ExtendedData><SchemaData schemaUrl=\"#swaths\">");
     simpleData(out, "role", "swath");
-    simpleData(out, "stripe", static_cast<long long>(swath.stripe));
-    out.put("</SchemaData></ExtendedData>");
-    out.put("<Polygon><tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>");
-    out.put("<outerBoundaryIs><LinearRing><coordinates>");
-    for (const Coordinate& corner : swathRing(swath)) {
-      position(out, corner.x, corner.y, noValue);
-      out.put(' ');
+    simpleData(out, "stripe", static_cast<long long>(run.stripe));
+    out.put("</SchemaData></ExtendedData><MultiGeometry>");
+    for (std::size_t k = run.first; k < run.last; ++k) {
+      out.put("<Polygon><tessellate>1</tessellate><altitudeMode>clampToGround</altitudeMode>");
+      out.put("<outerBoundaryIs><LinearRing><coordinates>");
+      for (const Coordinate& corner : swathRing(route.swaths[k])) {
+        position(out, corner.x, corner.y, noValue);
+        out.put(' ');
+      }
+      out.put("</coordinates></LinearRing></outerBoundaryIs></Polygon>");
     }
-    out.put("</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n");
+    out.put("</MultiGeometry></Placemark>\n");
   }
   out.put("</Folder>\n");
 }

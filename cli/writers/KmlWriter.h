@@ -6,8 +6,9 @@
 //  - "route": one line through all waypoints, with "role" and "altitudeFrame".
 //  - "stripes": one line per stripe, in the stripe's colour (as in the SVG), with "stripe".
 //  - "target": the target line as planned, clamped to the ground.
-//  - "swaths", when the payload's beam is known: a translucent polygon per stripe leg on the
-//    ground, in the stripe's colour, with "role" "swath" and "stripe".
+//  - "swaths", when the payload's beam is known: a translucent placemark per straight run of a
+//    stripe, a polygon per leg on the ground, in the stripe's colour, with "role" "swath" and
+//    "stripe".
 // Route heights are above sea level (altitudeMode absolute), where the route flies: the planned
 // heights of a route fitted to the line or the terrain, else the take-off point's height plus
 // the height flown above it. Without a known take-off height, the take-off point is drawn at

@@ -192,22 +192,27 @@ void writeLineLayer(GDALDataset& dataset, const char* name, const OGRLineString&
   addFeature(layer, feature, session);
 }
 
-// One polygon per stripe leg, with its stripe; no layer when the payload's beam is not known.
+// One multipolygon per straight run of a stripe, a polygon per leg, with its stripe; no layer
+// when the payload's beam is not known.
 void writeSwathLayer(GDALDataset& dataset, const PlannedRoute& route,
                      const OgrWriteSession& session) {
   if (route.swaths.empty()) return;
-  OGRLayer& layer = createLayer(dataset, "swaths", wkbPolygon, session);
+  OGRLayer& layer = createLayer(dataset, "swaths", wkbMultiPolygon, session);
   addFields(layer, {{"role", OFTString}, {"stripe", OFTInteger}}, session);
   LayerTransaction transaction(dataset, session);
-  for (const Swath& swath : route.swaths) {
+  for (const SwathRun& run : swathRuns(route.swaths)) {
     OGRFeature feature(layer.GetLayerDefn());
     feature.SetField("role", "swath");
-    feature.SetField("stripe", swath.stripe);
-    OGRLinearRing ring;
-    for (const Coordinate& corner : swathRing(swath)) ring.addPoint(corner.x, corner.y);
-    OGRPolygon polygon;
-    polygon.addRing(&ring);
-    feature.SetGeometry(&polygon);
+    feature.SetField("stripe", run.stripe);
+    OGRMultiPolygon legs;
+    for (std::size_t k = run.first; k < run.last; ++k) {
+      OGRLinearRing ring;
+      for (const Coordinate& corner : swathRing(route.swaths[k])) ring.addPoint(corner.x, corner.y);
+      OGRPolygon polygon;
+      polygon.addRing(&ring);
+      legs.addGeometry(&polygon);
+    }
+    feature.SetGeometry(&legs);
     addFeature(layer, feature, session);
   }
   transaction.commit();

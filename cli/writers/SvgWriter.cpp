@@ -166,15 +166,22 @@ void drawAims(std::ostringstream& svg, const PlannedRoute& route, const Canvas& 
   svg << "</g>\n";
 }
 
-// Translucent bands under the route: the ground each stripe leg images, in its stripe's colour.
+// Translucent bands under the route: the ground each stripe leg images, in its stripe's colour,
+// a path per straight run of a stripe with a closed outline per leg; filled nonzero, the legs'
+// overlaps are shaded once.
 void drawSwaths(std::ostringstream& svg, const PlannedRoute& route, const Canvas& canvas) {
   if (route.swaths.empty()) return;
   svg << "<g class=\"swaths\">\n";
-  for (const Swath& swath : route.swaths) {
-    svg << "<polygon class=\"swath\" data-stripe=\"" << swath.stripe << "\" fill=\""
-        << stripeColour(swath.stripe) << "\" points=\"";
-    for (const Coordinate& corner : swathOutline(swath)) {
-      svg << canvas.pair(corner.x, corner.y) << ' ';
+  for (const SwathRun& run : swathRuns(route.swaths)) {
+    svg << "<path class=\"swath\" data-stripe=\"" << run.stripe << "\" fill=\""
+        << stripeColour(run.stripe) << "\" d=\"";
+    for (std::size_t k = run.first; k < run.last; ++k) {
+      const char* command = "M";
+      for (const Coordinate& corner : swathRing(route.swaths[k])) {
+        svg << command << canvas.pair(corner.x, corner.y);
+        command = "L";
+      }
+      svg << 'Z';
     }
     svg << "\"/>\n";
   }

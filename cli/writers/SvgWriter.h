@@ -1,7 +1,8 @@
 // SvgWriter: a picture of the planned route for a person, in a local equirectangular
 // projection about the centre of the drawing (north up). It shows, under everything else, the
-// swaths when the payload's beam is known (translucent polygons of class "swath" with
-// "data-stripe", one per stripe leg, in the stripe's colour), then the target line (class
+// swaths when the payload's beam is known (translucent paths of class "swath" with
+// "data-stripe", one per straight run of a stripe with an outline per leg, in the stripe's
+// colour), then the target line (class
 // "target"), each stripe in its own colour (one group of class "stripe" per stripe, see
 // RouteStripes.h for how stripes are found), the connections between stripes (class
 // "transition"), the feeder leg from home (class "feeder"), pre-turn loop points (class "preturn")

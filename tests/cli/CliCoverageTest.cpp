@@ -141,9 +141,10 @@ std::vector<std::pair<json, json>> imagingLegs(const json& route) {
   return legs;
 }
 
-// Every output that shows geometry carries one swath per imaging leg; the camera looking
-// straight down from 60 m with a 70 degree beam images 60 tan 35 = 42.0 m either side.
-TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
+// Every output that shows geometry carries one swath feature per straight run of a stripe, a
+// polygon per imaging leg in flight order; the camera looking straight down from 60 m with a 70
+// degree beam images 60 tan 35 = 42.0 m either side.
+TEST(Swaths, EveryGeometryOutputHasOneSwathPerStraightRunWithAPolygonPerLeg) {
   ScratchFolder folder;
   const ToolResult run = runRibbonPlan(
       {example("drone-road.geojson").string(), "-s", example("small-drone.json").string(), "-o",
@@ -154,17 +155,33 @@ TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
   const std::vector<std::pair<json, json>> legs = imagingLegs(route);
   ASSERT_GT(legs.size(), 10U);
   std::vector<json> swaths;
+  std::vector<json> rings;  // every swath's polygons, in order
+  std::vector<int> ringStripes;
   for (const json& feature : route["features"]) {
-    if (feature["properties"].value("role", "") == "swath") swaths.push_back(feature);
+    if (feature["properties"].value("role", "") != "swath") continue;
+    swaths.push_back(feature);
+    const json& geometry = feature["geometry"];
+    const int stripe = feature["properties"]["stripe"].get<int>();
+    if (geometry["type"] == "Polygon") {
+      rings.push_back(geometry["coordinates"][0]);
+      ringStripes.push_back(stripe);
+      continue;
+    }
+    ASSERT_EQ(geometry["type"], "MultiPolygon");
+    for (const json& polygon : geometry["coordinates"]) {
+      ASSERT_EQ(polygon.size(), 1U) << "no holes";
+      rings.push_back(polygon[0]);
+      ringStripes.push_back(stripe);
+    }
   }
-  ASSERT_EQ(swaths.size(), legs.size());
+  ASSERT_EQ(rings.size(), legs.size());
+  EXPECT_LT(swaths.size(), legs.size() / 2) << "runs of legs, not a feature per leg";
+  EXPECT_GE(swaths.size(), 3U) << "a run per stripe at least";
   const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
   const double halfWidth_m = 60.0 * std::tan(35.0 * M_PI / 180.0);
-  for (std::size_t k = 0; k < swaths.size(); ++k) {
-    const json& swath = swaths[k];
-    EXPECT_EQ(swath["geometry"]["type"], "Polygon");
-    EXPECT_EQ(swath["properties"]["stripe"], legs[k].first["properties"]["stripe"]);
-    const json& ring = swath["geometry"]["coordinates"][0];
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    const json& ring = rings[k];
+    EXPECT_EQ(ringStripes[k], legs[k].first["properties"]["stripe"]) << "swath " << k;
     ASSERT_EQ(ring.size(), 5U);
     EXPECT_EQ(ring[0], ring[4]) << "closed";
     // Ring: start's right, start's left, end's left, end's right (counter-clockwise).
@@ -182,7 +199,7 @@ TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
     }
   }
   const std::string svg = readText(folder / "route.svg");
-  EXPECT_EQ(countSvgClass(svg, "swath"), static_cast<int>(legs.size()));
+  EXPECT_EQ(countSvgClass(svg, "swath"), static_cast<int>(swaths.size()));
   EXPECT_NE(svg.find(">swath (ground imaged)<"), std::string::npos);
   // The legend shows the swaths in each stripe's colour, as they are drawn.
   std::map<std::string, std::string> drawnColours;  // stripe -> fill
@@ -195,7 +212,7 @@ TEST(Swaths, EveryGeometryOutputHasOneSwathPerStripeLeg) {
   }
   EXPECT_EQ(legendColours, drawnColours);
   for (const char* file : {"route.kml", "route.gpkg"}) {
-    EXPECT_EQ(ogrFeatureCounts(folder / file)["swaths"], static_cast<int>(legs.size())) << file;
+    EXPECT_EQ(ogrFeatureCounts(folder / file)["swaths"], static_cast<int>(swaths.size())) << file;
   }
 }
 

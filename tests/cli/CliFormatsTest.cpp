@@ -15,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-// Every GeoJSON route: points numbered in order with a known kind, the swath polygons, then the
-// route and target lines; the route line passes through the points.
+// Every GeoJSON route: points numbered in order with a known kind, the swath (multi)polygons, then
+// the route and target lines; the route line passes through the points.
 testing::AssertionResult isWellFormedRoute(const json& route) {
   if (route.value("type", "") != "FeatureCollection") {
     return testing::AssertionFailure() << "not a FeatureCollection";
@@ -39,8 +39,9 @@ testing::AssertionResult isWellFormedRoute(const json& route) {
   std::size_t lines = seq;
   for (; lines < features.size() && features[lines]["properties"].value("role", "") == "swath";
        ++lines) {
-    if (features[lines]["geometry"]["type"] != "Polygon") {
-      return testing::AssertionFailure() << "swath " << lines - seq << " is not a Polygon";
+    const json& type = features[lines]["geometry"]["type"];
+    if (type != "Polygon" && type != "MultiPolygon") {
+      return testing::AssertionFailure() << "swath " << lines - seq << " is a " << type;
     }
   }
   if (features.size() != lines + 2) {
