@@ -194,13 +194,18 @@ json partsJson(const PlannedRoute& route, const PagePositions& positions) {
   return parts;
 }
 
+// One entry per straight run of a stripe, with a ring per leg.
 json swathsJson(const PlannedRoute& route, const PagePositions& positions) {
   json swaths = json::array();
-  for (const Swath& swath : route.swaths) {
-    json ring = json::array();
-    for (const Coordinate& corner : swathRing(swath))
-      ring.push_back(positions.at(corner.x, corner.y));
-    swaths.push_back({{"stripe", std::max(swath.stripe, 0)}, {"rings", json::array({ring})}});
+  for (const SwathRun& run : swathRuns(route.swaths)) {
+    json rings = json::array();
+    for (std::size_t k = run.first; k < run.last; ++k) {
+      json ring = json::array();
+      for (const Coordinate& corner : swathRing(route.swaths[k]))
+        ring.push_back(positions.at(corner.x, corner.y));
+      rings.push_back(std::move(ring));
+    }
+    swaths.push_back({{"stripe", std::max(run.stripe, 0)}, {"rings", std::move(rings)}});
   }
   return swaths;
 }

@@ -62,9 +62,10 @@
 
   var swaths = layer('swaths');
   route.swaths.forEach(function (swath) {
-    add(swaths, 'swaths', L.polygon(swath.rings.map(latLngs), {
+    // A polygon per leg, filled nonzero so that the legs' overlaps are shaded once.
+    add(swaths, 'swaths', L.polygon(swath.rings.map(function (ring) { return [latLngs(ring)]; }), {
       stroke: false, fillColor: route.colours.stripes[swath.stripe % route.colours.stripes.length],
-      fillOpacity: 0.18, interactive: false}));
+      fillOpacity: 0.18, fillRule: 'nonzero', interactive: false}));
   });
   var gaps = layer('coverage gaps');
   route.gaps.forEach(function (gap) {
