@@ -63,6 +63,27 @@ struct Options {
   std::optional<double> minCoverage_percent;  // of the target line's length
 };
 
+// The check of a number option, which CLI::Range cannot be: NaN passes its comparisons.
+CLI::Validator numberWithin(const std::string& name, const std::string& range,
+                            const std::function<bool(double)>& accepts) {
+  return CLI::Validator(
+      [range, accepts](const std::string& text) {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !accepts(value)) {
+          return "must be " + range + ", got " + text;
+        }
+        return std::string();
+      },
+      name);
+}
+
+const SettingSpec& settingSpec(const std::string& name) {
+  const std::vector<SettingSpec>& schema = settingsSchema();
+  return *std::find_if(schema.begin(), schema.end(),
+                       [&](const SettingSpec& spec) { return qualifiedName(spec) == name; });
+}
+
 RouteEntry routeEntry(const Options& options) {
   RouteEntry entry;
   if (options.start == "last") entry.start = RouteStart::last;
@@ -492,27 +513,19 @@ int main(int argc, char** argv) {
                  "goes to stderr)");
   app.add_flag("--feeder", options.feeder,
                "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
-  // CLI::Range lets NaN through: every comparison with it is false.
-  const CLI::Validator percentage(
-      [](const std::string& text) {
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() ||
-            !(value >= 0.0 && value <= 100.0)) {
-          return "must be a number from 0 to 100, got " + text;
-        }
-        return std::string();
-      },
-      "PERCENT");
   app.add_option("--min-coverage", options.minCoverage_percent,
                  "Fail (status 1, nothing written) when the payload's swaths image less than "
                  "PERCENT of the target line's length; the gaps are listed")
-      ->check(percentage);
+      ->check(numberWithin("PERCENT", "a number from 0 to 100",
+                           [](double value) { return value >= 0.0 && value <= 100.0; }));
   double simplify_m = 0.0;
-  CLI::Option* simplify = app.add_option(
-      "--simplify", simplify_m,
-      "Generalise the target line before planning: drop vertices within METRES of the line "
-      "(the same as --set target.simplify=METRES)");
+  const SettingSpec& simplifySpec = settingSpec("target.simplify");
+  CLI::Option* simplify =
+      app.add_option("--simplify", simplify_m,
+                     "Generalise the target line before planning: drop vertices within METRES of "
+                     "the line (the same as --set target.simplify=METRES)")
+          ->check(numberWithin("METRES", describeRange(simplifySpec),
+                               [&](double value) { return inRange(simplifySpec, value); }));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
