@@ -164,6 +164,30 @@ TEST(StripeEnds, OffsetsThatOnceFailedInNarrowBandsPlan) {
   }
 }
 
+TEST(StripeEnds, AnEndAtAnInnerMitreFarOutIsPulledInWithinTheMitreLimit) {
+  // The stripe ends at the inner mitre of vertex 10, far beyond its legs; it lies just beyond
+  // twice the offset from the line, by less than the sphere of normals can tell at 45 degrees
+  // north.
+  const std::vector<Coordinate> line = drawLine(45.0, 7.0, 0.0,
+                                                {{0.0, 243.183},
+                                                 {70.794, 331.520},
+                                                 {38.962, 266.774},
+                                                 {32.577, 88.369},
+                                                 {-98.411, 328.529},
+                                                 {15.184, 58.551},
+                                                 {104.118, 269.065},
+                                                 {-145.746, 432.353},
+                                                 {75.095, 357.543},
+                                                 {-132.033, 173.438},
+                                                 {-99.765, 73.758},
+                                                 {107.213, 494.485},
+                                                 {125.504, 51.762}});
+  for (const double offset_m : {-1138.0, -1140.0, -1142.0, -1144.0, -1146.0}) {
+    const std::vector<Coordinate> stripe = buildStripe(line, offset_m, 0, true);
+    EXPECT_TRUE(isFlyable(line, stripe, offset_m)) << offset_m;
+  }
+}
+
 TEST(StripeEnds, AStripeWithNoPartClearOfTheLineIsRefused) {
   // Twice the radius inside a closed circle, every point |offset| from a leg lies on the circle's
   // far side: no part of the stripe can be flown.

@@ -2,6 +2,9 @@
 
 #include "StripeCheck.h"
 
+#include <kv/wen/qel/DegreeTrig.h>
+
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +27,29 @@ constexpr double kEqualDepth_m = 1e-4;
 double overlap_m(const Corner& a, const Corner& b) { return a.alongOut_m - b.alongIn_m; }
 
 bool folded(const Corner& a, const Corner& b) { return overlap_m(a, b) > kFoldTolerance_m; }
+
+// The geodesic distance from `point` to the leg (between its two vertices), from the foot of
+// the perpendicular found by Newton steps along the leg's geodesic.
+double distanceFromLeg_m(const StripeLine& line, int leg, const LatLon& point) {
+  const Leg& l = line.leg(leg);
+  const GeodesicRay ray{line.position(l.fromVertex), l.startAzimuth_deg};
+  const auto footStep_m = [&](const RayPoint& at) {
+    const qel::geodesic::InverseSolution across = inverse(at.position, point);
+    double sine = 0.0;
+    double cosine = 0.0;
+    qel::sinCosDegrees(across.departure_deg - at.azimuth_deg, sine, cosine);
+    return across.distance_m * cosine;
+  };
+  double along_m = std::clamp(footStep_m(RayPoint{ray.origin, ray.azimuth_deg}), 0.0, l.length_m);
+  for (int step = 0; step < 8; ++step) {
+    const double next_m =
+        std::clamp(along_m + footStep_m(pointAlong(ray, along_m)), 0.0, l.length_m);
+    const bool settled = std::fabs(next_m - along_m) < 1e-6;
+    along_m = next_m;
+    if (settled) break;
+  }
+  return inverse(pointAlong(ray, along_m).position, point).distance_m;
+}
 
 Corner placed(Corner corner) {
   CornerMaker::place(corner);
@@ -115,8 +141,17 @@ bool FoldRemover::nearItsLegs(const Corner& corner) const {
                            footWithin(corner.legOut, corner.alongOut_m))) {
     return true;
   }
-  return (corner.legIn >= 0 && index_.liesNearLeg(corner.arrival, corner.legIn, mitreReach_m_)) ||
-         (corner.legOut >= 0 && index_.liesNearLeg(corner.arrival, corner.legOut, mitreReach_m_));
+  // The gap between normals decides unless it lies within kSphereError of the reach; then the
+  // distance is measured from the leg's geodesic.
+  const auto nearLeg = [&](int leg) {
+    if (leg < 0) return false;
+    const double gap_m = index_.sphereGapToLeg_m(corner.arrival, leg);
+    if (std::fabs(gap_m - mitreReach_m_) > kSphereError * mitreReach_m_) {
+      return gap_m < mitreReach_m_;
+    }
+    return distanceFromLeg_m(line_, leg, corner.arrival) <= mitreReach_m_;
+  };
+  return nearLeg(corner.legIn) || nearLeg(corner.legOut);
 }
 
 bool FoldRemover::tryReplace(std::size_t first, std::size_t last, const Corner& corner) {

@@ -47,10 +47,10 @@ bool StripeLineIndex::touchesArc(const Vec3& p, const Vec3& q, double tolerance_
   return touching;
 }
 
-bool StripeLineIndex::liesNearLeg(const LatLon& point, int leg, double distance_m) const {
+double StripeLineIndex::sphereGapToLeg_m(const LatLon& point, int leg) const {
   const Vec3 p = unitVector(point);
   const std::size_t first = static_cast<std::size_t>(leg);
-  return arcGap_m(p, p, vertices_[first], vertices_[first + 1]) <= distance_m;
+  return arcGap_m(p, p, vertices_[first], vertices_[first + 1]);
 }
 
 }  // namespace kv::wen::msn::stripe

@@ -9,6 +9,10 @@
 
 namespace kv::wen::msn::stripe {
 
+// How far distances between surface normals on the sphere of the mean radius may be off the
+// ellipsoid's, as a share: the radii of curvature differ from the mean radius by up to 0.6%.
+constexpr double kSphereError = 0.01;
+
 class StripeLineIndex {
  public:
   explicit StripeLineIndex(const StripeLine& line);
@@ -20,8 +24,9 @@ class StripeLineIndex {
     const Vec3 p = unitVector(point);
     return !touchesArc(p, p, distance_m);
   }
-  // True when `point` lies within `distance_m` of the leg `leg` (between its two vertices).
-  bool liesNearLeg(const LatLon& point, int leg, double distance_m) const;
+  // The distance from `point` to the leg `leg` (between its two vertices) between the surface
+  // normals, on the sphere of the mean radius: within kSphereError of the geodesic distance.
+  double sphereGapToLeg_m(const LatLon& point, int leg) const;
   // True when two legs that do not follow each other cross or touch (within 1 mm); a line
   // that ends where it began touches itself.
   bool crossesItself() const { return crossesItself_; }
