@@ -107,10 +107,13 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
   struct Row {
     const char* name;
     std::vector<std::string> arguments;
+    bool split;
     bool hillshade;
   };
   const std::vector<Row> rows = {
-      {"radar over the coast", coastArguments({"-o", "route.html", "-o", "route.geojson"}), false},
+      {"radar over the coast, its mission split",
+       coastArguments({"--split", "-o", "route.plan", "-o", "route.html", "-o", "route.geojson"}),
+       true, false},
       {"drone following the terrain, from home by a feeder leg, triggering its camera",
        {example("drone-road.geojson").string(),
         "-s",
@@ -132,6 +135,7 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
         "route.html",
         "-o",
         "route.geojson"},
+       false,
        true},
   };
   for (const Row& row : rows) {
@@ -161,6 +165,15 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
     for (auto& [name, count] : expected) {
       // A stripe is drawn as its runs: at least one line.
       if (name.rfind("stripe ", 0) == 0 && drawn.count(name) != 0) count = drawn[name];
+    }
+    // Each part of a split mission after the first starts at a marked boundary.
+    int parts = 0;
+    while (std::filesystem::exists(folder / ("route." + std::to_string(parts + 1) + ".plan"))) {
+      ++parts;
+    }
+    if (row.split) {
+      ASSERT_GE(parts, 2) << "the radar's mission needs more than 500 items";
+      expected["split-part boundaries"] = parts - 1;
     }
     if (row.hillshade) {
       expected["hillshade"] = 1;
