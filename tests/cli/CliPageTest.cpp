@@ -217,6 +217,7 @@ TEST(RibbonPlanPage, DrawsARouteAcrossTheAntimeridianInOnePiece) {
   ASSERT_FALSE(report.is_null()) << browser.out.substr(0, 2000) << browser.err;
   EXPECT_EQ(report["errors"], json::array());
   // The route spans some 40 km: drawn the long way round it would span the world.
+  ASSERT_TRUE(report.contains("span")) << report;
   EXPECT_LT(report["span"][0].get<double>(), 2.0) << report["span"];
   EXPECT_LT(report["span"][1].get<double>(), 2.0) << report["span"];
 }

@@ -3,13 +3,14 @@
 // the page's own script (RoutePage.js) and style (RoutePage.css).
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace ribbon::cli::page {
 
-std::string_view leafletScript();
-std::string_view leafletStyle();
+std::string leafletScript();
+std::string leafletStyle();
 
 // An image the style refers to as url(NAME), to be replaced by a data: URI.
 struct StyleImage {
@@ -18,7 +19,7 @@ struct StyleImage {
 };
 std::vector<StyleImage> leafletStyleImages();
 
-std::string_view pageScript();
-std::string_view pageStyle();
+std::string pageScript();
+std::string pageStyle();
 
 }  // namespace ribbon::cli::page
