@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     std::printf("%-8s %-8s %-8s %10s %9s %12s %9s %12s\n", "vertices", "corners", "format",
                 "waypoints", "seconds", "us/waypoint", "RSS MiB", "KiB/waypoint");
     for (const int size : sizes) {
-      writeFile(folder / "line.geojson", bench::geoJsonOfLines({bench::coastLine(size, 42)}));
+      writeFile(folder / "line.geojson",
+                ribbon::reference::geoJsonOfLines({ribbon::reference::coastLine(size, 42)}));
       for (const bool corners : {false, true}) {
         writeFile(folder / "settings.json", settingsText(corners ? 300.0 : 500.0));
         for (const std::string& format : formats) {
@@ -151,10 +152,10 @@ int main(int argc, char** argv) {
     if (features > 0) {
       std::vector<std::vector<kv::wen::qel::Coordinate>> lines;
       for (int f = 0; f < features; ++f) {
-        lines.push_back(
-            bench::coastLine(featureVertices, 1000 + static_cast<unsigned>(f), 30.0 + 0.1 * f));
+        lines.push_back(ribbon::reference::coastLine(
+            featureVertices, 1000 + static_cast<unsigned>(f), 30.0 + 0.1 * f));
       }
-      writeFile(folder / "lines.geojson", bench::geoJsonOfLines(lines));
+      writeFile(folder / "lines.geojson", ribbon::reference::geoJsonOfLines(lines));
       writeFile(folder / "settings.json", settingsText(500.0));
       double oneWorker_s = 0.0;
       for (const int workers : {1, jobs}) {

@@ -1,154 +1,378 @@
 #include "LineSimplifier.h"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/Gnomonic.hpp>
+#include "LineGeodesy.h"
+
+#include <GeographicLib/Constants.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numbers>
-#include <utility>
 
 namespace ribbon::cli {
 namespace {
 
 using kv::wen::qel::Coordinate;
 
-double inverse_m(double lat1, double lon1, double lat2, double lon2) {
-  double distance = 0.0;
-  GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, distance);
-  return distance;
+// The gates are laid out on a sphere of the ellipsoid's largest radius of curvature (a^2/b, at
+// the poles): an arc of a given angle is no longer on the ellipsoid than on that sphere, so a
+// gate end lies within the gate's length of its vertex on the ellipsoid too.
+double largestCurvatureRadius_m() {
+  return GeographicLib::Constants::WGS84_a() / (1.0 - GeographicLib::Constants::WGS84_f());
 }
 
-// A unit vector of a position on the sphere.
-struct Unit {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
+// The gates reach a little short of the tolerance: the result's legs are flown as geodesics of
+// the ellipsoid, which bow from the sphere's great circles by up to a few metres on legs of
+// hundreds of kilometres.
+double gateLength_m(double tolerance_m) { return tolerance_m * (1.0 - 2e-3) - 0.05; }
+
+// Which side of the great circle from `a` through `b` the point `c` lies on: > 0 to the left.
+double turn(const UnitVector& a, const UnitVector& b, const UnitVector& c) {
+  return dot(cross(a, b), c);
+}
+
+bool same(const UnitVector& a, const UnitVector& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The point an angle from `at` towards `direction`, given by the angle's cosine and sine.
+UnitVector along(const UnitVector& at, const UnitVector& direction, double c, double s) {
+  return {c * at.x + s * direction.x, c * at.y + s * direction.y, c * at.z + s * direction.z};
+}
+
+// The direction of travel at `at` on the great circle from `from`, or towards `to`.
+UnitVector headingFrom(const UnitVector& from, const UnitVector& at) {
+  return normalised(cross(cross(from, at), at));
+}
+UnitVector headingTo(const UnitVector& at, const UnitVector& to) {
+  return normalised(cross(cross(at, to), at));
+}
+
+// The gate across a vertex: its vertex and the direction of its left end, seen in the direction
+// of travel; its ends lie the gate's angle along that direction and against it.
+struct Gate {
+  UnitVector at;
+  UnitVector left;  // zero at the line's ends, whose gates are the vertex alone
+  // How far the gate may reach to the left and to the right: short of where it would cross
+  // the gate of a nearby vertex, so that the corridor does not fold over itself
+  // (the tangents of the angles, and their cosines and sines as x and y).
+  double leftReachTan = std::numeric_limits<double>::max();
+  double rightReachTan = std::numeric_limits<double>::max();
+  UnitVector leftReach;
+  UnitVector rightReach;
 };
 
-Unit unitOf(const Coordinate& position) {
-  const double lat = position.y * std::numbers::pi / 180.0;
-  const double lon = position.x * std::numbers::pi / 180.0;
-  return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+// The gate across `at`, reached from `before` and left towards `after`: along the bisector of
+// the turn there.
+Gate gateAcross(const UnitVector& before, const UnitVector& at, const UnitVector& after) {
+  const UnitVector in = headingFrom(before, at);
+  const UnitVector out = headingTo(at, after);
+  UnitVector heading = {in.x + out.x, in.y + out.y, in.z + out.z};
+  // A line that doubles back on itself: the gate lies along the leg.
+  if (dot(heading, heading) < 1e-24) heading = cross(at, in);
+  Gate gate;
+  gate.at = at;
+  gate.left = normalised(cross(at, normalised(heading)));
+  return gate;
 }
 
-Unit cross(const Unit& a, const Unit& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Unit& a, const Unit& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double angle(const Unit& a, const Unit& b) {
-  return std::atan2(std::sqrt(dot(cross(a, b), cross(a, b))), dot(a, b));
+// Shortens the gates where they would cross the gates of the `neighbours` vertices before and
+// after them: each side stops short of the nearest crossing on it.
+void keepGatesApart(std::vector<Gate>& gates, std::size_t neighbours) {
+  constexpr double shortOfCrossing = 0.98;
+  std::vector<UnitVector> planes;
+  planes.reserve(gates.size());
+  for (const Gate& gate : gates) planes.push_back(cross(gate.at, gate.left));
+  for (std::size_t i = 1; i + 1 < gates.size(); ++i) {
+    Gate& gate = gates[i];
+    const std::size_t first = i > neighbours ? i - neighbours : 1;
+    const std::size_t last = std::min(i + neighbours, gates.size() - 2);
+    for (std::size_t j = first; j <= last; ++j) {
+      if (j == i) continue;
+      const UnitVector crossing = cross(planes[i], planes[j]);
+      const double towards = dot(crossing, gate.at);
+      if (towards == 0.0) continue;  // the gates meet a quarter of the globe away, or never
+      const double reachTan = shortOfCrossing * dot(crossing, gate.left) / towards;
+      if (reachTan > 0.0) {
+        gate.leftReachTan = std::min(gate.leftReachTan, reachTan);
+      } else if (reachTan < 0.0) {
+        gate.rightReachTan = std::min(gate.rightReachTan, -reachTan);
+      }
+    }
+  }
+  const auto cosSin = [](double tangent) -> UnitVector {
+    const double c = 1.0 / std::sqrt(1.0 + tangent * tangent);
+    return {c, tangent * c, 0.0};
+  };
+  for (Gate& gate : gates) {
+    gate.leftReach = cosSin(gate.leftReachTan);
+    gate.rightReach = cosSin(gate.rightReachTan);
+  }
 }
 
-// The distance on a sphere of mean radius from `p` to the great-circle arc a-b: within 1% of
-// the distance on the ellipsoid, and cheap, to find which vertices need the exact distance.
-double sphereDistance_m(const Unit& p, const Unit& a, const Unit& b) {
-  constexpr double meanRadius_m = 6371008.8;
-  const Unit normal = cross(a, b);
-  const double length = std::sqrt(dot(normal, normal));
-  const double toEnds = std::min(angle(p, a), angle(p, b));
-  if (length < 1e-15) return meanRadius_m * toEnds;
-  const Unit n = {normal.x / length, normal.y / length, normal.z / length};
-  const double across = dot(p, n);
-  const Unit foot = {p.x - across * n.x, p.y - across * n.y, p.z - across * n.z};
-  const bool between = dot(cross(a, foot), n) >= 0.0 && dot(cross(foot, b), n) >= 0.0;
-  return meanRadius_m * (between ? std::asin(std::min(1.0, std::abs(across))) : toEnds);
+// A corner of the result: a gate end, or one of the line's ends, and the gate's index.
+struct Corner {
+  UnitVector position;
+  std::size_t gate = 0;
+};
+
+// The ends of the gates for one tolerance, each side as far as the tolerance or the gate's
+// reach allows.
+struct GateEnds {
+  UnitVector left;
+  UnitVector right;
+};
+
+void layGateEnds(const std::vector<Gate>& gates, double angle_rad, std::vector<GateEnds>& ends) {
+  const double c = std::cos(angle_rad);
+  const double s = std::sin(angle_rad);
+  const double t = std::tan(angle_rad);
+  ends.clear();
+  for (const Gate& gate : gates) {
+    const bool leftShort = gate.leftReachTan < t;
+    const bool rightShort = gate.rightReachTan < t;
+    ends.push_back({along(gate.at, gate.left, leftShort ? gate.leftReach.x : c,
+                          leftShort ? gate.leftReach.y : s),
+                    along(gate.at, gate.left, rightShort ? gate.rightReach.x : c,
+                          rightShort ? -gate.rightReach.y : -s)});
+  }
 }
 
-// Vertices whose distance on the sphere is at least this share of a bound may have an exact
-// distance beyond it: the sphere is within 1% of the ellipsoid, and this leaves room for more.
-constexpr double sphereMargin = 0.95;
+// The shortest path through the gates in order (the funnel walk, linear in the gates). The
+// funnel holds the path's last corner (its apex) and, on either side, the chain of gate ends
+// that the path may still bend around, each bending inwards. A gate's end that lies inside the
+// funnel drops the ends of its side that it hides; one that lies beyond the other side makes
+// the path turn around that side's ends up to where it no longer does.
+// `funnel` is room for the walk, kept from one call to the next.
+std::vector<Corner> tautString(const std::vector<GateEnds>& gates, std::vector<Corner>& funnel) {
+  std::vector<Corner> corners = {{gates.front().left, 0}};
+  // The left chain reversed, the apex and the right chain, in [head, tail): each side grows by
+  // at most one end per gate.
+  funnel.resize(2 * gates.size() + 3);
+  std::size_t head = gates.size() + 1;
+  std::size_t tail = head + 1;
+  std::size_t apex = head;
+  funnel[head] = corners.front();
+  const auto at = [&](std::size_t k) -> const UnitVector& { return funnel[k].position; };
+  const auto addLeft = [&](const Corner& end) {
+    while (apex > head && turn(at(head + 1), at(head), end.position) <= 0.0) ++head;
+    if (apex == head) {
+      while (tail - head > 1 && turn(at(head), at(head + 1), end.position) <= 0.0) {
+        corners.push_back(funnel[++head]);
+        apex = head;
+      }
+    }
+    funnel[--head] = end;
+  };
+  const auto addRight = [&](const Corner& end) {
+    while (tail - 1 > apex && turn(at(tail - 2), at(tail - 1), end.position) >= 0.0) --tail;
+    if (tail - 1 == apex) {
+      while (apex > head && turn(at(apex), at(apex - 1), end.position) >= 0.0) {
+        --tail;
+        --apex;
+        corners.push_back(funnel[apex]);
+      }
+    }
+    funnel[tail++] = end;
+  };
+  for (std::size_t i = 1; i + 1 < gates.size(); ++i) {
+    addLeft({gates[i].left, i});
+    addRight({gates[i].right, i});
+  }
+  // The last vertex closes the funnel: the path bends around the left chain up to it.
+  addLeft({gates.back().left, gates.size() - 1});
+  for (std::size_t k = apex; k-- > head;) corners.push_back(funnel[k]);
+  return corners;
+}
+
+// How a candidate flies: its turns sharper than the vehicle turns, then its length (radians).
+struct Rating {
+  int sharpTurns = 0;
+  double length_rad = 0.0;
+  bool operator<(const Rating& other) const {
+    return sharpTurns != other.sharpTurns ? sharpTurns < other.sharpTurns
+                                          : length_rad < other.length_rad;
+  }
+};
+
+// The turns of `corners` sharper than `sharpestTurn_rad`, as the stripes `stripeReach_rad`
+// beside the line fly them: on the inside of a bend a stripe's leg is shorter than the line's
+// by the reach times the tangent of half the turn at either end, and a leg shorter than that
+// folds away, so that the turns on either side of it are flown as one. Legs are measured by
+// their chords, and turns between the chords, which is all the same at the lengths that matter.
+Rating rate(const std::vector<Corner>& corners, double sharpestTurn_rad, double stripeReach_rad) {
+  Rating rating;
+  const double cosSharpest = std::cos(sharpestTurn_rad);
+  struct Turn {
+    double cos = 1.0;
+    double sin = 0.0;  // left positive
+    double tanHalf() const { return std::abs(sin) / std::max(1.0 + cos, 1e-3); }
+  };
+  double bend_rad = 0.0;  // the turns flown as one so far, when more than one
+  int bendTurns = 0;
+  Turn last;
+  const auto closeBend = [&] {
+    const bool sharp =
+        bendTurns > 1 ? std::abs(bend_rad) > sharpestTurn_rad : last.cos < cosSharpest;
+    if (bendTurns > 0 && sharp) ++rating.sharpTurns;
+  };
+  UnitVector in = {};
+  double inLength = 0.0;
+  for (std::size_t k = 1; k < corners.size(); ++k) {
+    const UnitVector& a = corners[k - 1].position;
+    const UnitVector& b = corners[k].position;
+    const UnitVector chord = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const double length = std::sqrt(dot(chord, chord));
+    rating.length_rad += length;
+    const UnitVector out = {chord.x / length, chord.y / length, chord.z / length};
+    if (k > 1) {
+      const Turn turn = {dot(in, out), dot(cross(in, out), a)};
+      const double foldingLeg = stripeReach_rad * (last.tanHalf() + turn.tanHalf());
+      const bool sameWay = (turn.sin > 0.0) == (last.sin > 0.0);
+      if (bendTurns > 0 && sameWay && inLength < foldingLeg) {
+        if (bendTurns == 1) bend_rad = std::atan2(last.sin, last.cos);
+        bend_rad += std::atan2(turn.sin, turn.cos);
+        ++bendTurns;
+      } else {
+        closeBend();
+        bendTurns = 1;
+      }
+      last = turn;
+    }
+    in = out;
+    inLength = length;
+  }
+  closeBend();
+  return rating;
+}
+
+// Whether each leg of `corners` crosses the gates between its corners, from their left ends
+// to their right, in order. Then each vertex lies within the gate's length of where the result
+// crosses its gate, and each stretch of the result between two crossings within it of the
+// line's leg between their vertices: the result is within the gate's length of the line both
+// ways. Gates that still cross each other, where the tolerance is larger than a bend of the
+// line, can lead the walk astray; this finds out.
+bool crossesEveryGate(const std::vector<Corner>& corners, const std::vector<Gate>& gates,
+                      const std::vector<GateEnds>& ends) {
+  constexpr double slack = 1e-15;
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    const UnitVector& a = corners[k].position;
+    const UnitVector& b = corners[k + 1].position;
+    const UnitVector legPlane = cross(a, b);
+    UnitVector reached = a;
+    for (std::size_t i = corners[k].gate + 1; i < corners[k + 1].gate; ++i) {
+      if (dot(legPlane, ends[i].left) < -slack || dot(legPlane, ends[i].right) > slack) {
+        return false;
+      }
+      UnitVector crossing = cross(legPlane, cross(ends[i].left, ends[i].right));
+      if (dot(crossing, gates[i].at) < 0.0) crossing = {-crossing.x, -crossing.y, -crossing.z};
+      if (dot(cross(reached, crossing), legPlane) < -slack ||
+          dot(cross(crossing, b), legPlane) < -slack) {
+        return false;
+      }
+      reached = crossing;
+    }
+  }
+  return true;
+}
+
+// The tolerances tried, in metres: 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times 10, 100, 1000,
+// ..., so that a round tolerance is tried as given. The same steps below any tolerance are
+// tried, so that the choice gets no worse when the tolerance grows.
+constexpr double kSmallestStep_m = 10.0;
+constexpr std::array<double, 10> kSteps = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
 
 }  // namespace
 
-double distanceToGeodesic_m(const Coordinate& point, const Coordinate& a, const Coordinate& b) {
-  // Geodesics are nearly straight in a gnomonic projection centred close to them, and exactly
-  // straight through its centre: centred at the nearest point found so far, the foot of the
-  // perpendicular in the plane converges to the nearest point on the ellipsoid.
-  const GeographicLib::Gnomonic gnomonic(GeographicLib::Geodesic::WGS84());
-  double centreLat = 0.0;
-  double centreLon = 0.0;
-  const GeographicLib::GeodesicLine ab = GeographicLib::Geodesic::WGS84().InverseLine(
-      a.y, a.x, b.y, b.x, GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE);
-  ab.ArcPosition(ab.Arc() / 2.0, centreLat, centreLon);
-  for (int iteration = 0; iteration < 20; ++iteration) {
-    double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0, px = 0.0, py = 0.0;
-    gnomonic.Forward(centreLat, centreLon, a.y, a.x, ax, ay);
-    gnomonic.Forward(centreLat, centreLon, b.y, b.x, bx, by);
-    gnomonic.Forward(centreLat, centreLon, point.y, point.x, px, py);
-    if (!std::isfinite(ax + ay + bx + by + px + py)) break;  // beyond the projection's horizon
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double length2 = dx * dx + dy * dy;
-    const double t =
-        length2 > 0.0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
-    double footLat = 0.0;
-    double footLon = 0.0;
-    gnomonic.Reverse(centreLat, centreLon, ax + t * dx, ay + t * dy, footLat, footLon);
-    const double moved_m = inverse_m(centreLat, centreLon, footLat, footLon);
-    centreLat = footLat;
-    centreLon = footLon;
-    if (moved_m < 1e-4) break;
-  }
-  const double toFoot_m = inverse_m(point.y, point.x, centreLat, centreLon);
-  return std::min(
-      {toFoot_m, inverse_m(point.y, point.x, a.y, a.x), inverse_m(point.y, point.x, b.y, b.x)});
-}
-
-SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double tolerance_m) {
+SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double tolerance_m,
+                            double minTurnAngle_deg, double stripeReach_m) {
   SimplifiedLine simplified;
-  if (line.size() <= 2 || !(tolerance_m > 0.0)) {
+  // The line's vertices, each repeat counted once.
+  std::vector<std::size_t> distinct;
+  std::vector<UnitVector> units;
+  std::vector<std::size_t> unitAt(line.size());  // each vertex's entry in units
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const UnitVector unit = unitOf(line[i]);
+    if (units.empty() || !same(unit, units.back())) {
+      distinct.push_back(i);
+      units.push_back(unit);
+    }
+    unitAt[i] = units.size() - 1;
+  }
+  if (units.size() <= 2 || !(tolerance_m >= kSmallestStep_m)) {
     simplified.vertices = line;
     return simplified;
   }
-  std::vector<Unit> units;
-  units.reserve(line.size());
-  for (const Coordinate& vertex : line) units.push_back(unitOf(vertex));
-  std::vector<double> nearly_m(line.size(), 0.0);
-  std::vector<bool> kept(line.size(), false);
-  kept.front() = true;
-  kept.back() = true;
-  std::vector<std::pair<std::size_t, std::size_t>> spans = {{0, line.size() - 1}};
-  while (!spans.empty()) {
-    const auto [first, last] = spans.back();
-    spans.pop_back();
-    // The exact distance only where the sphere says it matters: at the vertex the sphere finds
-    // farthest, which splits the span when it lies beyond the tolerance; otherwise at every
-    // vertex that may lie beyond the tolerance or be the farthest.
-    double nearlyFarthest_m = 0.0;
-    std::size_t nearlyFarthestAt = first + 1;
-    for (std::size_t i = first + 1; i < last; ++i) {
-      nearly_m[i] = sphereDistance_m(units[i], units[first], units[last]);
-      if (nearly_m[i] > nearlyFarthest_m) {
-        nearlyFarthest_m = nearly_m[i];
-        nearlyFarthestAt = i;
+  std::vector<Gate> gates;
+  gates.reserve(units.size());
+  gates.emplace_back().at = units.front();
+  for (std::size_t i = 1; i + 1 < units.size(); ++i) {
+    gates.push_back(gateAcross(units[i - 1], units[i], units[i + 1]));
+  }
+  gates.emplace_back().at = units.back();
+  keepGatesApart(gates, 3);
+
+  const double sharpestTurn_rad = (180.0 - minTurnAngle_deg) * std::numbers::pi / 180.0;
+  const double stripeReach_rad = stripeReach_m / largestCurvatureRadius_m();
+  std::vector<Corner> best;
+  for (std::size_t c = 0; c < gates.size(); ++c) best.push_back({gates[c].at, c});
+  Rating bestRating = rate(best, sharpestTurn_rad, stripeReach_rad);
+  std::vector<GateEnds> ends;
+  std::vector<Corner> funnel;
+  for (double decade_m = kSmallestStep_m; decade_m <= tolerance_m; decade_m *= 10.0) {
+    for (const double step : kSteps) {
+      const double stepTolerance_m = decade_m * step;
+      if (stepTolerance_m > tolerance_m) break;
+      const double angle_rad = gateLength_m(stepTolerance_m) / largestCurvatureRadius_m();
+      layGateEnds(gates, angle_rad, ends);
+      std::vector<Corner> corners = tautString(ends, funnel);
+      const Rating rating = rate(corners, sharpestTurn_rad, stripeReach_rad);
+      // A closed line narrower than the tolerance would shrink to its first vertex alone,
+      // which cannot be flown.
+      const bool collapsed =
+          corners.size() == 2 && same(corners.front().position, corners.back().position);
+      if (!collapsed && rating < bestRating && crossesEveryGate(corners, gates, ends)) {
+        best = std::move(corners);
+        bestRating = rating;
       }
-    }
-    double farthest_m = -1.0;
-    std::size_t farthestAt = first;
-    if (last > first + 1) {
-      farthest_m = distanceToGeodesic_m(line[nearlyFarthestAt], line[first], line[last]);
-      farthestAt = nearlyFarthestAt;
-    }
-    const double worthChecking_m = sphereMargin * std::min(tolerance_m, nearlyFarthest_m);
-    for (std::size_t i = first + 1; i < last && farthest_m <= tolerance_m; ++i) {
-      if (i == nearlyFarthestAt || nearly_m[i] < worthChecking_m) continue;
-      const double distance_m = distanceToGeodesic_m(line[i], line[first], line[last]);
-      if (distance_m > farthest_m) {
-        farthest_m = distance_m;
-        farthestAt = i;
-      }
-    }
-    if (farthest_m > tolerance_m) {
-      kept[farthestAt] = true;
-      spans.emplace_back(first, farthestAt);
-      spans.emplace_back(farthestAt, last);
-    } else {
-      simplified.largestDeviation_m = std::max(simplified.largestDeviation_m, farthest_m);
     }
   }
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (kept[i]) simplified.vertices.push_back(line[i]);
+
+  for (const Corner& corner : best) {
+    Coordinate vertex = line[distinct[corner.gate]];
+    if (corner.gate != 0 && corner.gate + 1 != gates.size()) placeAt(corner.position, vertex);
+    simplified.vertices.push_back(vertex);
+  }
+  // Each vertex of the line is measured against the leg of the result that crosses its gate:
+  // nearly first, and exactly where it is farthest.
+  struct Deviation {
+    double nearly_m = 0.0;
+    std::size_t vertex = 0;
+    std::size_t leg = 0;
+  };
+  std::vector<Deviation> deviations;
+  deviations.reserve(line.size());
+  for (std::size_t leg = 0; leg + 1 < best.size(); ++leg) {
+    const UnitVector& a = best[leg].position;
+    const UnitVector& b = best[leg + 1].position;
+    for (std::size_t i = distinct[best[leg].gate]; i < distinct[best[leg + 1].gate]; ++i) {
+      deviations.push_back(
+          {nearbyDistance_m(line[i], nearestOnArc(units[unitAt[i]], a, b)), i, leg});
+    }
+  }
+  constexpr std::size_t kMeasuredExactly = 16;
+  const std::size_t exactly = std::min(kMeasuredExactly, deviations.size());
+  std::partial_sort(deviations.begin(), deviations.begin() + exactly, deviations.end(),
+                    [](const Deviation& x, const Deviation& y) { return x.nearly_m > y.nearly_m; });
+  if (exactly < deviations.size()) simplified.largestDeviation_m = deviations[exactly].nearly_m;
+  for (std::size_t k = 0; k < exactly; ++k) {
+    const Deviation& d = deviations[k];
+    simplified.largestDeviation_m =
+        std::max(simplified.largestDeviation_m,
+                 distanceToGeodesic_m(line[d.vertex], simplified.vertices[d.leg],
+                                      simplified.vertices[d.leg + 1]));
   }
   return simplified;
 }

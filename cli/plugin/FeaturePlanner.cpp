@@ -10,6 +10,9 @@
 #include "kv/wen/msn/PlannerDriver.h"
 #include "kv/wen/msn/Target.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ribbon::cli {
 namespace {
 
@@ -19,6 +22,21 @@ struct HostPlan {
   PlannedRoute route;
   EnteredRoute entered;
 };
+
+// About how far the farthest stripe lies from the target line: the given offsets, else whole
+// spacings up to half the stripe count on either side (one spacing for a single stripe).
+double stripeReach_m(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Target& target) {
+  const auto offsets = hostPlanner.properties().find("signOffsetList");
+  if (offsets != hostPlanner.properties().end()) {
+    double reach_m = 0.0;
+    for (const double offset_m : offsets->second.getAsDoubles()) {
+      reach_m = std::max(reach_m, std::abs(offset_m));
+    }
+    return reach_m;
+  }
+  return std::max(1, target.stripeCount().getAsGInt32() / 2) *
+         std::abs(target.routeSpacing().getAsDouble());
+}
 
 // The host's objects are released on return, so the copy is finished and its swaths and
 // coverage measured without them.
@@ -33,17 +51,19 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
   kv::wen::msn::Plan plan;
   plan.setPerformer(performer);
   kv::wen::msn::Target target;
+  kv::wen::msn::Planner hostPlanner;
+  settings.applyTo(hostPlanner, plan, vehicle, payload, target);
   TargetSimplification simplification;
   if (settings.simplify_m() > 0.0) {
-    const SimplifiedLine simplified = simplifyLine(line.vertices, settings.simplify_m());
+    const SimplifiedLine simplified =
+        simplifyLine(line.vertices, settings.simplify_m(), vehicle.minTurnAngle().getAsDouble(),
+                     stripeReach_m(hostPlanner, target));
     simplification = {settings.simplify_m(), static_cast<int>(line.vertices.size()),
                       static_cast<int>(simplified.vertices.size()), simplified.largestDeviation_m};
     target.shape().resetVertices(simplified.vertices);
   } else {
     target.shape().resetVertices(line.vertices);
   }
-  kv::wen::msn::Planner hostPlanner;
-  settings.applyTo(hostPlanner, plan, vehicle, payload, target);
 
   const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
   driver.pfnReplan(hostPlanner, plan, target, false, goOn);

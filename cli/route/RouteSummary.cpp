@@ -178,7 +178,8 @@ std::string formatSummary(const RouteSummary& summary, const std::string& title)
     out << "  target line:     " << summary.simplification.verticesBefore << " vertices, "
         << summary.simplification.verticesAfter << " after simplifying within "
         << formatDistance(summary.simplification.tolerance_m) << " (largest deviation "
-        << formatDistance(summary.simplification.largestDeviation_m) << ")\n";
+        << formatDistance(summary.simplification.largestDeviation_m) << ")"
+        << (summary.aimedPoints > 0 ? ", aimed at its vertices" : "") << "\n";
   }
   if (summary.missionItems > 0) {
     out << "  mission items:   " << summary.missionItems << " (vehicle limit "

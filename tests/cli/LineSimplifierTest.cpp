@@ -1,14 +1,21 @@
-// LineSimplifier: distances to a geodesic checked against dense sampling of the geodesic, and
-// simplification that keeps the ends and stays within its tolerance.
+// LineSimplifier: distances to a geodesic checked against dense sampling of the geodesic; the
+// generalised line checked, on the bundled coast and generated ones, against what it promises:
+// within the tolerance of the line both ways (measured by sampling with GeographicLib), its
+// ends kept, its largest deviation told truly, and never longer as the tolerance grows.
+#include "LineGeodesy.h"
 #include "LineSimplifier.h"
 
+#include "CoastLine.h"
 #include "GeodesicSampling.h"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace ribbon::cli {
 namespace {
@@ -20,6 +27,90 @@ Coordinate at(double lon, double lat) {
   c.x = lon;
   c.y = lat;
   return c;
+}
+
+struct NamedLine {
+  std::string name;
+  std::vector<Coordinate> vertices;
+};
+
+std::vector<NamedLine> testLines() {
+  return {{"the bundled coast", reference::bundledCoast()},
+          {"a generated coast", reference::coastLine(1500, 3)},
+          {"another generated coast", reference::coastLine(1500, 8)}};
+}
+
+double length_m(const std::vector<Coordinate>& line) {
+  double total_m = 0.0;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    double leg_m = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(line[i - 1].y, line[i - 1].x, line[i].y, line[i].x,
+                                             leg_m);
+    total_m += leg_m;
+  }
+  return total_m;
+}
+
+// `line` as points at most `spacing_m` apart along its geodesics.
+std::vector<Coordinate> densified(const std::vector<Coordinate>& line, double spacing_m) {
+  std::vector<Coordinate> points = {line.front()};
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const GeographicLib::GeodesicLine leg = GeographicLib::Geodesic::WGS84().InverseLine(
+        line[i - 1].y, line[i - 1].x, line[i].y, line[i].x);
+    const int steps = std::max(1, static_cast<int>(std::ceil(leg.Distance() / spacing_m)));
+    for (int k = 1; k <= steps; ++k) {
+      Coordinate point;
+      leg.Position(leg.Distance() * k / steps, point.y, point.x);
+      points.push_back(point);
+    }
+  }
+  return points;
+}
+
+// The largest distance from any of `points` to the nearest of `targets` (GeographicLib's
+// inverse solution, after a flat-earth search for the nearest few): no less than the distance
+// to the line the targets sample, and more by at most the square of their spacing over eight
+// times the distance.
+double farthestFrom_m(const std::vector<Coordinate>& points,
+                      const std::vector<Coordinate>& targets) {
+  double farthest_m = 0.0;
+  for (const Coordinate& point : points) {
+    const double east = std::cos(point.y * M_PI / 180.0);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Coordinate& target : targets) {
+      const double dx = (target.x - point.x) * east;
+      const double dy = target.y - point.y;
+      nearest = std::min(nearest, dx * dx + dy * dy);
+    }
+    double least_m = std::numeric_limits<double>::infinity();
+    for (const Coordinate& target : targets) {
+      const double dx = (target.x - point.x) * east;
+      const double dy = target.y - point.y;
+      if (dx * dx + dy * dy > nearest * 1.02 + 1e-14) continue;
+      double distance_m = 0.0;
+      GeographicLib::Geodesic::WGS84().Inverse(point.y, point.x, target.y, target.x, distance_m);
+      least_m = std::min(least_m, distance_m);
+    }
+    farthest_m = std::max(farthest_m, least_m);
+  }
+  return farthest_m;
+}
+
+// Points along `line`: its vertices and three between each two.
+std::vector<Coordinate> samplesOf(const std::vector<Coordinate>& line) {
+  std::vector<Coordinate> samples;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    samples.push_back(line[i]);
+    if (i + 1 == line.size()) break;
+    const GeographicLib::GeodesicLine leg = GeographicLib::Geodesic::WGS84().InverseLine(
+        line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    for (const double share : {0.25, 0.5, 0.75}) {
+      Coordinate sample;
+      leg.Position(share * leg.Distance(), sample.y, sample.x);
+      samples.push_back(sample);
+    }
+  }
+  return samples;
 }
 
 TEST(LineSimplifier, DistanceToAGeodesicAgreesWithSamplingIt) {
@@ -44,24 +135,108 @@ TEST(LineSimplifier, DistanceToAGeodesicAgreesWithSamplingIt) {
   }
 }
 
-TEST(LineSimplifier, KeepsTheEndsAndDropsOnlyWhatLiesWithinTheTolerance) {
-  // A line east along 40 N that rises 2 km to a peak and falls back, with a wiggle of 50 m at
-  // every other vertex.
-  std::vector<Coordinate> line;
-  for (int i = 0; i <= 20; ++i) {
-    const double north_m = 2000.0 * (1.0 - std::abs(i - 10) / 10.0) + (i % 2 == 1 ? 50.0 : 0.0);
-    line.push_back(at(8.0 + 0.01 * i, 40.0 + north_m / 111000.0));
+TEST(LineSimplifier, StaysWithinTheToleranceOfTheLineBothWaysAndSaysHowFar) {
+  for (const NamedLine& line : testLines()) {
+    for (const double tolerance_m : {50.0, 300.0, 1000.0, 5000.0}) {
+      SCOPED_TRACE(line.name + " within " + std::to_string(tolerance_m) + " m");
+      const SimplifiedLine simplified = simplifyLine(line.vertices, tolerance_m, 60.0, 1000.0);
+      ASSERT_GE(simplified.vertices.size(), 2u);
+      EXPECT_EQ(simplified.vertices.front().x, line.vertices.front().x);
+      EXPECT_EQ(simplified.vertices.front().y, line.vertices.front().y);
+      EXPECT_EQ(simplified.vertices.back().x, line.vertices.back().x);
+      EXPECT_EQ(simplified.vertices.back().y, line.vertices.back().y);
+      const double spacing_m = tolerance_m / 100.0;
+      const double lineToResult_m =
+          farthestFrom_m(line.vertices, densified(simplified.vertices, spacing_m));
+      const double resultToLine_m =
+          farthestFrom_m(samplesOf(simplified.vertices), densified(line.vertices, spacing_m));
+      EXPECT_LE(lineToResult_m, tolerance_m);
+      EXPECT_LE(resultToLine_m, tolerance_m);
+      // The figure told is the farthest vertex from the leg across its gate, which is at least
+      // its distance from the whole result (less what the sampling adds to that).
+      EXPECT_LE(simplified.largestDeviation_m, tolerance_m);
+      const double sampledAtMost_m =
+          std::sqrt(std::max(0.0, lineToResult_m * lineToResult_m - spacing_m * spacing_m / 4.0));
+      EXPECT_GE(simplified.largestDeviation_m, sampledAtMost_m - 0.01);
+      EXPECT_LT(simplified.vertices.size(), line.vertices.size());
+    }
   }
+}
+
+TEST(LineSimplifier, NeverGetsLongerAsTheToleranceGrows) {
+  for (const NamedLine& line : testLines()) {
+    double previous_m = length_m(line.vertices);
+    double previousTolerance_m = 0.0;
+    for (const double tolerance_m : {50.0, 100.0, 150.0, 200.0, 250.0, 300.0, 400.0, 500.0, 600.0,
+                                     800.0, 1000.0, 1500.0, 2000.0, 3000.0, 5000.0}) {
+      const double simplified_m =
+          length_m(simplifyLine(line.vertices, tolerance_m, 60.0, 1000.0).vertices);
+      EXPECT_LE(simplified_m, previous_m + 1e-6)
+          << line.name << ": " << tolerance_m << " m against " << previousTolerance_m << " m";
+      previous_m = simplified_m;
+      previousTolerance_m = tolerance_m;
+    }
+  }
+}
+
+TEST(LineSimplifier, KeepsSmallTolerancesAndShortLinesAsTheyAre) {
+  const std::vector<Coordinate> wiggle = {at(8.0, 40.0), at(8.001, 40.00001), at(8.002, 40.0),
+                                          at(8.003, 40.00001)};
   struct Row {
+    const char* name;
+    std::vector<Coordinate> line;
     double tolerance_m;
-    std::size_t kept;
   };
-  for (const Row& row : {Row{0.0, 21}, Row{10.0, 21}, Row{100.0, 3}, Row{5000.0, 2}}) {
-    const SimplifiedLine simplified = simplifyLine(line, row.tolerance_m);
-    EXPECT_EQ(simplified.vertices.size(), row.kept) << row.tolerance_m;
-    EXPECT_EQ(simplified.vertices.front().x, line.front().x);
-    EXPECT_EQ(simplified.vertices.back().x, line.back().x);
-    EXPECT_LE(simplified.largestDeviation_m, row.tolerance_m + 1e-9) << row.tolerance_m;
+  const std::vector<Row> rows = {
+      {"no tolerance", wiggle, 0.0},
+      {"a tolerance under 10 m", wiggle, 9.0},
+      {"a tolerance that is not a number", wiggle, std::nan("")},
+      {"two vertices", {at(8.0, 40.0), at(8.1, 40.1)}, 5000.0},
+      {"two vertices, one repeated", {at(8.0, 40.0), at(8.0, 40.0), at(8.1, 40.1)}, 5000.0},
+  };
+  for (const Row& row : rows) {
+    const SimplifiedLine simplified = simplifyLine(row.line, row.tolerance_m, 60.0, 1000.0);
+    ASSERT_EQ(simplified.vertices.size(), row.line.size()) << row.name;
+    for (std::size_t i = 0; i < row.line.size(); ++i) {
+      EXPECT_EQ(simplified.vertices[i].x, row.line[i].x) << row.name;
+      EXPECT_EQ(simplified.vertices[i].y, row.line[i].y) << row.name;
+    }
+    EXPECT_EQ(simplified.largestDeviation_m, 0.0) << row.name;
+  }
+  EXPECT_EQ(simplifyLine(wiggle, 50.0, 60.0, 1000.0).vertices.size(), 2u)
+      << "a wiggle of a metre within 50 m is straightened";
+}
+
+// Closed lines smaller than the tolerance: the line must not shrink to its first vertex, and
+// keeps vertices away from it to plan along.
+TEST(LineSimplifier, KeepsAClosedLineSmallerThanTheToleranceFlyable) {
+  struct Row {
+    const char* name;
+    double across_m;  // east-west
+    double along_m;   // north-south
+    int vertices;
+  };
+  for (const Row& row :
+       {Row{"a square of 800 m", 800.0, 800.0, 4}, Row{"a thin loop", 2000.0, 100.0, 60},
+        Row{"a small circle", 100.0, 100.0, 40}}) {
+    std::vector<Coordinate> line;
+    for (int k = 0; k <= row.vertices; ++k) {
+      const double angle = 2.0 * M_PI * k / row.vertices;
+      line.push_back(at(8.45 + std::cos(angle) * row.across_m / 2.0 / 85000.0,
+                        40.0 + std::sin(angle) * row.along_m / 2.0 / 111000.0));
+    }
+    line.back() = line.front();
+    for (const double tolerance_m : {500.0, 5000.0}) {
+      const SimplifiedLine simplified = simplifyLine(line, tolerance_m, 60.0, 1000.0);
+      double farthest_m = 0.0;
+      for (const Coordinate& vertex : simplified.vertices) {
+        double distance_m = 0.0;
+        GeographicLib::Geodesic::WGS84().Inverse(line.front().y, line.front().x, vertex.y, vertex.x,
+                                                 distance_m);
+        farthest_m = std::max(farthest_m, distance_m);
+      }
+      EXPECT_GT(farthest_m, 1.0) << row.name << " within " << tolerance_m << " m";
+    }
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <kv/wen/qel/GeoSpheroid.h>
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <random>
 
-namespace bench {
+namespace ribbon::reference {
 namespace {
 
 constexpr double kEast_deg = 90.0;
@@ -61,6 +64,16 @@ std::vector<kv::wen::qel::Coordinate> coastLine(int vertexCount, unsigned seed,
   return line;
 }
 
+std::vector<kv::wen::qel::Coordinate> bundledCoast() {
+  std::ifstream file(RIBBON_EXAMPLES_DIR "/sardinia-west-coast.geojson");
+  const nlohmann::json collection = nlohmann::json::parse(file);
+  std::vector<kv::wen::qel::Coordinate> line;
+  for (const auto& position : collection["features"][0]["geometry"]["coordinates"]) {
+    line.push_back({position[0].get<double>(), position[1].get<double>(), 0.0, 631065600.0});
+  }
+  return line;
+}
+
 std::string geoJsonOfLines(const std::vector<std::vector<kv::wen::qel::Coordinate>>& lines) {
   std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
   for (std::size_t f = 0; f < lines.size(); ++f) {
@@ -81,4 +94,4 @@ std::string geoJsonOfLines(const std::vector<std::vector<kv::wen::qel::Coordinat
   return text;
 }
 
-}  // namespace bench
+}  // namespace ribbon::reference
