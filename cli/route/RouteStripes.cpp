@@ -12,6 +12,7 @@ namespace {
 
 using kv::wen::msn::Feature;
 using kv::wen::msn::Geometry;
+namespace qel = kv::wen::qel;
 
 // The builder's result: feature 0 the line built over, feature 2 the stripes.
 constexpr std::size_t lineFeature = 0;
@@ -48,79 +49,6 @@ PlanningError offTheStripes(std::size_t waypoint) {
   return PlanningError("waypoint " + std::to_string(waypoint) +
                        " of the planned route is not the next vertex of the ribbon's stripes");
 }
-
-// Walks the stripes' vertices in the order they are flown, the stripes in the order built.
-class StripeWalk {
- public:
-  StripeWalk(const std::vector<Geometry>& stripes, std::vector<int> sweeps, bool targetLineReversed)
-      : stripes_(stripes), sweeps_(std::move(sweeps)), targetLineReversed_(targetLineReversed) {}
-
-  // Moves to the vertex `point` lies on: the next one, past vertices the planner dropped as
-  // repeats of the last one matched. False when there is none.
-  bool match(const RouteWaypoint& point) {
-    while (stripe_ < stripes_.size()) {
-      const Coordinate& vertex = stripes_[stripe_].vertices()[vertex_];
-      if (isAt(point, vertex)) {
-        matched_ = {stripe_, vertex_};
-        hasMatched_ = true;
-        advance();
-        return true;
-      }
-      if (!skipsRepeat()) return false;
-    }
-    return false;
-  }
-
-  // True when every vertex left is one the planner dropped.
-  bool finished() {
-    while (stripe_ < stripes_.size()) {
-      if (!skipsRepeat()) return false;
-    }
-    return true;
-  }
-
-  // True when `point` lies on the vertex matched last.
-  bool isAtLastMatch(const RouteWaypoint& point) const {
-    return hasMatched_ && isAt(point, stripes_[matched_.stripe].vertices()[matched_.vertex]);
-  }
-  std::size_t stripe() const { return matched_.stripe; }
-  // The matched vertex's target vertex in the line as planned.
-  int targetVertex() const {
-    const std::size_t last = stripes_[matched_.stripe].vertices().size() - 1;
-    const bool sweptBack = matched_.stripe < sweeps_.size() && sweeps_[matched_.stripe] == 1;
-    const std::size_t built = sweptBack ? last - matched_.vertex : matched_.vertex;
-    return static_cast<int>(targetLineReversed_ ? last - built : built);
-  }
-
- private:
-  struct Position {
-    std::size_t stripe = 0;
-    std::size_t vertex = 0;
-  };
-
-  bool skipsRepeat() {
-    const Coordinate& vertex = stripes_[stripe_].vertices()[vertex_];
-    if (!hasMatched_ || !repeats(vertex, stripes_[matched_.stripe].vertices()[matched_.vertex])) {
-      return false;
-    }
-    advance();
-    return true;
-  }
-
-  void advance() {
-    if (++vertex_ < stripes_[stripe_].vertices().size()) return;
-    vertex_ = 0;
-    ++stripe_;
-  }
-
-  const std::vector<Geometry>& stripes_;
-  const std::vector<int> sweeps_;
-  const bool targetLineReversed_;
-  std::size_t stripe_ = 0;
-  std::size_t vertex_ = 0;
-  Position matched_;
-  bool hasMatched_ = false;
-};
 
 // Loop points fly on the stripe of the stripe point before them; a point a follow operation
 // inserted on the stripe of the points laid before and after it when they share one.
@@ -170,28 +98,57 @@ int assignStripes(std::vector<RouteWaypoint>& waypoints, const kv::wen::msn::Tar
                           std::to_string(builtLine.size()) + " vertices");
     }
   }
-  const auto sweeps = features[stripeFeature].properties().find(stripeSweepsKey);
-  StripeWalk walk(stripes,
-                  sweeps != features[stripeFeature].properties().end()
-                      ? sweeps->second.getAsIntegers()
-                      : std::vector<int>(),
-                  lineReversed(plannedTargetLine, builtLine));
-
+  const qel::PropertyMap& stripeProperties = features[stripeFeature].properties();
+  const auto sweepsFound = stripeProperties.find(stripeSweepsKey);
+  const std::vector<int> sweeps = sweepsFound != stripeProperties.end()
+                                      ? sweepsFound->second.getAsIntegers()
+                                      : std::vector<int>();
+  const bool targetLineReversed = lineReversed(plannedTargetLine, builtLine);
+  const std::size_t lastVertex = builtLine.size() - 1;
   const int stripeCount = static_cast<int>(stripes.size());
+
+  // The next stripe vertex to match, and the one matched last with its stripe and target vertex.
+  std::size_t s = 0;
+  std::size_t k = 0;
+  const Coordinate* matched = nullptr;
+  int matchedStripe = -1;
+  int matchedTargetVertex = -1;
+  const auto vertex = [&]() -> const Coordinate& { return stripes[s].vertices()[k]; };
+  const auto advance = [&] {
+    if (++k <= lastVertex) return;
+    k = 0;
+    ++s;
+  };
+  // Passes the vertices the planner dropped as repeats of the one matched last, up to the one
+  // `point` (if any) lies on.
+  const auto skipDropped = [&](const RouteWaypoint* point) {
+    while (s < stripes.size() && matched != nullptr &&
+           !(point != nullptr && isAt(*point, vertex())) && repeats(vertex(), *matched)) {
+      advance();
+    }
+  };
   const std::size_t size = waypoints.size();
   for (std::size_t step = 0; step < size; ++step) {
     const std::size_t i = reversed ? size - 1 - step : step;
     RouteWaypoint& point = waypoints[i];
     if (!isStripePoint(point)) continue;
-    // A repeat point crosses again the vertex matched last, after its loop.
-    const bool found =
-        point.kind == WaypointKind::repeat ? walk.isAtLastMatch(point) : walk.match(point);
-    if (!found) throw offTheStripes(i);
-    const int stripe = static_cast<int>(walk.stripe());
-    point.stripe = reversed ? stripeCount - 1 - stripe : stripe;
-    point.targetVertex = walk.targetVertex();
+    // A repeat point crosses again, after its loop, the vertex matched last.
+    if (point.kind == WaypointKind::repeat) {
+      if (matched == nullptr || !isAt(point, *matched)) throw offTheStripes(i);
+    } else {
+      skipDropped(&point);
+      if (s == stripes.size() || !isAt(point, vertex())) throw offTheStripes(i);
+      matched = &vertex();
+      matchedStripe = reversed ? stripeCount - 1 - static_cast<int>(s) : static_cast<int>(s);
+      const std::size_t built = s < sweeps.size() && sweeps[s] == 1 ? lastVertex - k : k;
+      matchedTargetVertex = static_cast<int>(targetLineReversed ? lastVertex - built : built);
+      advance();
+    }
+    point.stripe = matchedStripe;
+    point.targetVertex = matchedTargetVertex;
   }
-  if (!walk.finished()) {
+  skipDropped(nullptr);
+  if (s < stripes.size()) {
     throw PlanningError("the planned route ends before the last vertex of the ribbon's stripes");
   }
   assignLoopsAndInsertedPoints(waypoints);

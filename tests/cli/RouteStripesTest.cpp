@@ -5,14 +5,19 @@
 // the one before (never a stripe's first or last). Loop and repeat points fly on the stripe of
 // the action point before them, corner-route points on none. Triggers must bracket exactly the
 // true stripes and swaths cover only legs within one.
+#include "CliError.h"
 #include "ConsoleCapture.h"
 #include "FeaturePlanner.h"
 #include "MissionItems.h"
 #include "PluginLoader.h"
+#include "RouteStripes.h"
 
 #include <gtest/gtest.h>
+#include "kv/wen/msn/Target.h"
+
 #include <GeographicLib/Geodesic.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -241,6 +246,108 @@ void checkRoute(const Case& c, const PlannedRoute& route, const std::vector<int>
   EXPECT_TRUE(stripesAre(route, truth)) << c.name;
   EXPECT_TRUE(triggersBracket(route, truth, c.stripes)) << c.name;
   EXPECT_TRUE(swathsWithinStripes(route, truth)) << c.name;
+}
+
+// A ribbon as the builder leaves it, over a line of three vertices: stripe 0 flown along it, stripe
+// 1 flown back, its middle vertex a copy of its first (a fold collapsed it).
+kv::wen::msn::Target handMadeRibbon() {
+  const auto at = [](double x, double y) {
+    Coordinate vertex;
+    vertex.x = x;
+    vertex.y = y;
+    return vertex;
+  };
+  kv::wen::msn::Target ribbon;
+  ribbon.features().assign(3, kv::wen::msn::Feature());
+  ribbon.features()[0].shape() =
+      kv::wen::msn::Geometry({at(8.0, 40.0), at(8.1, 40.0), at(8.2, 40.0)});
+  std::vector<kv::wen::msn::Geometry>& stripes = ribbon.features()[2].shape().subsets();
+  stripes.emplace_back(std::vector<Coordinate>{at(8.0, 40.01), at(8.1, 40.01), at(8.2, 40.01)});
+  stripes.emplace_back(std::vector<Coordinate>{at(8.2, 39.99), at(8.2, 39.99), at(8.0, 39.99)});
+  ribbon.features()[2].properties()["stripeSweeps"] = std::vector<int>{0, 1};
+  return ribbon;
+}
+
+RouteWaypoint pointAt(double x, double y, WaypointKind kind, bool inserted = false) {
+  RouteWaypoint point;
+  point.longitude_deg = x;
+  point.latitude_deg = y;
+  point.kind = kind;
+  point.insertedByFollowing = inserted;
+  return point;
+}
+
+// Every kind of point in its place, in a route planned without aiming (the collapsed copy
+// dropped), entered at either end, over the line as built and reversed.
+TEST(RouteStripes, EachKindOfPointGetsItsStripeFromTheRibbon) {
+  using K = WaypointKind;
+  const std::vector<RouteWaypoint> planned = {
+      pointAt(8.0, 40.01, K::action),          pointAt(8.1, 40.01, K::action),
+      pointAt(8.12, 40.02, K::preturn),        pointAt(8.11, 40.03, K::preturn),
+      pointAt(8.1, 40.01, K::repeat),          pointAt(8.15, 40.01, K::waypoint, true),
+      pointAt(8.2, 40.01, K::action),          pointAt(8.25, 40.0, K::waypoint),
+      pointAt(8.23, 39.99, K::waypoint, true), pointAt(8.2, 39.99, K::action),
+      pointAt(8.1, 39.99, K::waypoint, true),  pointAt(8.0, 39.99, K::action)};
+  const std::vector<int> stripes = {0, 0, 0, 0, 0, 0, 0, -1, -1, 1, 1, 1};
+  const std::vector<int> vertices = {0, 1, -1, -1, 1, -1, 2, -1, -1, 2, -1, 0};
+  const kv::wen::msn::Target ribbon = handMadeRibbon();
+  const std::vector<Coordinate>& line = ribbon.features()[0].shape().vertices();
+  for (bool reversed : {false, true}) {
+    for (bool lineReversed : {false, true}) {
+      std::vector<RouteWaypoint> route = planned;
+      if (reversed) std::reverse(route.begin(), route.end());
+      route.insert(route.begin(), pointAt(7.9, 40.0, K::feeder));
+      const int count = assignStripes(
+          route, ribbon, lineReversed ? std::vector<Coordinate>(line.rbegin(), line.rend()) : line,
+          reversed);
+      EXPECT_EQ(count, 2);
+      EXPECT_EQ(route.front().stripe, -1);
+      for (std::size_t k = 0; k < planned.size(); ++k) {
+        const RouteWaypoint& point = route[reversed ? planned.size() - k : k + 1];
+        const int stripe = stripes[k] >= 0 && reversed ? 1 - stripes[k] : stripes[k];
+        const int vertex = vertices[k] >= 0 && lineReversed ? 2 - vertices[k] : vertices[k];
+        EXPECT_EQ(point.stripe, stripe)
+            << "point " << k << (reversed ? ", entered at the end" : "");
+        EXPECT_EQ(point.targetVertex, vertex)
+            << "point " << k << (lineReversed ? ", line reversed" : "");
+      }
+    }
+  }
+}
+
+// A route that leaves the stripes, or stops before their end, is a planning error; without a
+// ribbon no point belongs to a stripe.
+TEST(RouteStripes, ARouteOffTheRibbonIsAPlanningError) {
+  using K = WaypointKind;
+  const kv::wen::msn::Target ribbon = handMadeRibbon();
+  const std::vector<Coordinate>& line = ribbon.features()[0].shape().vertices();
+  const std::vector<RouteWaypoint> whole = {
+      pointAt(8.0, 40.01, K::action), pointAt(8.1, 40.01, K::action),
+      pointAt(8.2, 40.01, K::action), pointAt(8.2, 39.99, K::action),
+      pointAt(8.0, 39.99, K::action)};
+  struct Row {
+    const char* name;
+    std::vector<RouteWaypoint> route;
+  };
+  std::vector<RouteWaypoint> skipped = whole;
+  skipped.erase(skipped.begin() + 1);
+  std::vector<RouteWaypoint> moved = whole;
+  moved[2].latitude_deg += 1e-7;
+  std::vector<RouteWaypoint> repeatedElsewhere = whole;
+  repeatedElsewhere.insert(repeatedElsewhere.begin() + 2, pointAt(8.0, 40.01, K::repeat));
+  const std::vector<Row> rows = {
+      {"a stripe vertex skipped", skipped},
+      {"a point beside its vertex", moved},
+      {"a repeat point away from the vertex before it", repeatedElsewhere},
+      {"the last stripe cut short", std::vector<RouteWaypoint>(whole.begin(), whole.end() - 1)},
+  };
+  for (const Row& row : rows) {
+    std::vector<RouteWaypoint> route = row.route;
+    EXPECT_THROW(assignStripes(route, ribbon, line, false), PlanningError) << row.name;
+  }
+  std::vector<RouteWaypoint> route = whole;
+  EXPECT_EQ(assignStripes(route, kv::wen::msn::Target(), line, false), 0);
+  for (const RouteWaypoint& point : route) EXPECT_EQ(point.stripe, -1);
 }
 
 // Aimed and not, with and without corner routes (spacing under twice the orbit radius), 1 to 16
