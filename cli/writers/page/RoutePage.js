@@ -161,7 +161,21 @@
     radius: 7, color: '#ffffff', weight: 1.5, fillColor: route.colours.home, fillOpacity: 1}))
       .bindTooltip('start');
 
-  // A light graticule at a round step for the view, redrawn as the view changes.
+  // "39.25° N": a graticule line's label, with as many decimals as its step needs.
+  function degrees(value, step, positive, negative) {
+    var decimals = Math.max(0, Math.ceil(-Math.log10(step) - 1e-9));
+    var wrapped = ((value + 540) % 360) - 180;  // the page may draw longitudes beyond ±180
+    var shown = positive === 'E' ? wrapped : value;
+    return Math.abs(shown).toFixed(decimals) + '\u00b0 ' + (shown < 0 ? negative : positive);
+  }
+  function label(at, text, anchor) {
+    L.marker(at, {interactive: false, keyboard: false,
+                  icon: L.divIcon({className: 'graticule-label ' + anchor, html: text,
+                                   iconSize: null})}).addTo(graticule);
+  }
+
+  // A light graticule at a round step for the view, with its labels, redrawn as the view
+  // changes.
   function drawGraticule() {
     graticule.clearLayers();
     var bounds = map.getBounds();
@@ -172,10 +186,12 @@
     for (var lon = Math.floor(bounds.getWest() / step) * step; lon <= bounds.getEast();
          lon += step) {
       L.polyline([[bounds.getSouth(), lon], [bounds.getNorth(), lon]], style).addTo(graticule);
+      label([bounds.getNorth(), lon], degrees(lon, step, 'E', 'W'), 'top');
     }
     for (var lat = Math.floor(bounds.getSouth() / step) * step; lat <= bounds.getNorth();
          lat += step) {
       L.polyline([[lat, bounds.getWest()], [lat, bounds.getEast()]], style).addTo(graticule);
+      label([lat, bounds.getWest()], degrees(lat, step, 'N', 'S'), 'left');
     }
     counts.graticule = graticule.getLayers().length;
   }
@@ -189,7 +205,7 @@
   // Many small points would hide the route: then they are shown on demand.
   if (counts.waypoints > 300) map.removeLayer(waypoints);
   drawGraticule();
-  map.on('moveend', drawGraticule);
+  map.on('moveend resize', drawGraticule);
 
   var shown = {};
   Object.keys(overlays).forEach(function (name) {
