@@ -375,7 +375,8 @@ int planAll(const Options& options, const Settings& settings,
 // The files a run reads, which its outputs must leave alone.
 std::vector<InputFile> inputFiles(const Options& options, const Settings& settings) {
   std::vector<InputFile> inputs = {{options.target, "the target file"},
-                                   {options.settings, "the settings file"}};
+                                   {options.settings, "the settings file"},
+                                   {pluginPath(options), "the plug-in library"}};
   if (const Settings::Value* model = settings.find("plan.elevationModel")) {
     inputs.push_back({std::get<std::string>(*model), "the elevation model"});
   }
@@ -508,9 +509,10 @@ int main(int argc, char** argv) {
                  "land (at home; multirotors) or none (default: rtl)")
       ->check(CLI::IsMember({"rtl", "loiter", "land", "none"}));
   app.add_flag("--dry-run", options.dryRun, "Plan and print the summary, but write no output");
-  app.add_option("--summary-json", options.summaryJson,
-                 "Write the summary as JSON to FILE, or to stdout with - (the printed summary then "
-                 "goes to stderr)");
+  CLI::Option* summaryJson = app.add_option(
+      "--summary-json", options.summaryJson,
+      "Write the summary as JSON to FILE, or to stdout with - (the printed summary then "
+      "goes to stderr)");
   app.add_flag("--feeder", options.feeder,
                "Fly a feeder leg from the home position (plan.homePosition) to the route's start");
   app.add_option("--min-coverage", options.minCoverage_percent,
@@ -530,6 +532,10 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : static_cast<int>(ExitStatus::badInput);
+  }
+  if (summaryJson->count() > 0 && options.summaryJson.empty()) {
+    std::fputs("ribbon-plan: --summary-json: needs a file name, or - for stdout\n", stderr);
+    return static_cast<int>(ExitStatus::badInput);
   }
   if (simplify->count() > 0) {
     options.overrides.push_back("target.simplify=" + simplify->results().front());
