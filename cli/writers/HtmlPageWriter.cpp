@@ -253,12 +253,19 @@ json routeJson(const PlannedRoute& route, const TerrainGrid* terrain) {
             {"gap", colour::gap}}}};
 }
 
-// `text` safe inside a <script> element: no "</" to end it early.
-std::string scriptSafe(std::string text) {
-  for (std::size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 3)) {
-    text.replace(at, 2, "<\\/");
+// JSON text safe inside a <script> element: every "<" (which JSON holds only in strings) as
+// \u003c, so that no "</script" or "<!--" in a name ends or changes the element.
+std::string scriptSafe(const std::string& jsonText) {
+  std::string out;
+  out.reserve(jsonText.size());
+  for (char c : jsonText) {
+    if (c == '<') {
+      out += "\\u003c";
+    } else {
+      out += c;
+    }
   }
-  return text;
+  return out;
 }
 
 }  // namespace

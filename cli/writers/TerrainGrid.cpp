@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace ribbon::cli {
 namespace {
@@ -52,7 +53,7 @@ TerrainGrid::TerrainGrid(const std::string& path, const GeoBounds& bounds, doubl
   const GDALDatasetUniquePtr source(
       GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
   if (!source) fail(path, "cannot open the elevation model", capture);
-  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * M_PI / 180.0;
+  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * std::numbers::pi / 180.0;
   const double width_m =
       (bounds.east_deg - bounds.west_deg) * metresPerDegree * std::cos(middle_rad);
   const double height_m = (bounds.north_deg - bounds.south_deg) * metresPerDegree;
@@ -156,7 +157,7 @@ std::optional<TerrainGrid> terrainUnder(const PlannedRoute& route) {
   const double marginY = std::max((bounds.north_deg - bounds.south_deg) / 10.0, 0.002);
   bounds = {bounds.west_deg - marginX, bounds.south_deg - marginY, bounds.east_deg + marginX,
             bounds.north_deg + marginY};
-  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * M_PI / 180.0;
+  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * std::numbers::pi / 180.0;
   const double span_m =
       std::max((bounds.east_deg - bounds.west_deg) * metresPerDegree * std::cos(middle_rad),
                (bounds.north_deg - bounds.south_deg) * metresPerDegree);
