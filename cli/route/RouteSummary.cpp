@@ -2,7 +2,7 @@
 
 #include "MissionItems.h"
 
-#include <GeographicLib/Geodesic.hpp>
+#include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,9 @@ RouteSummary summarize(const PlannedRoute& route) {
       std::any_of(route.targetLine.begin(), route.targetLine.end(), [](const Coordinate& vertex) {
         return std::isfinite(vertex.z) && vertex.z != 0.0;
       });
-  const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+  // Legs and aim distances are short: the host's short-line solution serves nearly all of them,
+  // at a fraction of the general solution's cost, and agrees with it to well under a micrometre.
+  namespace geodesic = kv::wen::qel::geodesic;
   std::vector<double> aimDistances_m;
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
@@ -42,16 +44,14 @@ RouteSummary summarize(const PlannedRoute& route) {
     }
     if (point.isAimed()) {
       ++summary.aimedPoints;
-      double distance_m = 0.0;
-      geodesic.Inverse(point.latitude_deg, point.longitude_deg, point.targetPoint->y,
-                       point.targetPoint->x, distance_m);
-      aimDistances_m.push_back(distance_m);
+      aimDistances_m.push_back(geodesic::solveInverse(point.latitude_deg, point.longitude_deg,
+                                                      point.targetPoint->y, point.targetPoint->x)
+                                   .distance_m);
     }
     if (previous != nullptr) {
-      double distance_m = 0.0;
-      geodesic.Inverse(previous->latitude_deg, previous->longitude_deg, point.latitude_deg,
-                       point.longitude_deg, distance_m);
-      summary.length_m += distance_m;
+      summary.length_m += geodesic::solveInverse(previous->latitude_deg, previous->longitude_deg,
+                                                 point.latitude_deg, point.longitude_deg)
+                              .distance_m;
     }
     previous = &point;
   }
