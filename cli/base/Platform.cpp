@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,29 @@ bool isWriteProtected(const std::filesystem::path& path) {
 // A new file takes its access from its folder's; there is no owner to copy.
 void copyOwnership(const std::filesystem::path& /*from*/, const std::filesystem::path& /*to*/) {}
 
+namespace {
+
+double seconds(const FILETIME& user, const FILETIME& kernel) {
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(user) + ticks(kernel)) * 1e-7;  // 100 ns ticks
+}
+
+}  // namespace
+
+double processCpu_s() {
+  FILETIME created, exited, kernel, user;
+  if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user) == 0) return 0.0;
+  return seconds(user, kernel);
+}
+
+double threadCpu_s() {
+  FILETIME created, exited, kernel, user;
+  if (GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user) == 0) return 0.0;
+  return seconds(user, kernel);
+}
+
 // The Windows heap has no settings of this kind.
 void keepFreedMemoryForReuse() {}
 
@@ -147,6 +171,20 @@ void copyOwnership(const std::filesystem::path& from, const std::filesystem::pat
     static_cast<void>(chown(to.c_str(), static_cast<uid_t>(-1), status.st_gid));
   }
 }
+
+namespace {
+
+double clockSeconds(clockid_t clock) {
+  timespec time{};
+  if (clock_gettime(clock, &time) != 0) return 0.0;
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+double processCpu_s() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+double threadCpu_s() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)

@@ -1,7 +1,7 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
 // and finding an entry in it, the running program's path, whether stderr is a terminal,
-// process ids, who may write a file and who owns it, and the allocator's handling of freed
-// memory.
+// process ids, who may write a file and who owns it, CPU clocks, and the allocator's handling of
+// freed memory.
 #pragma once
 
 #include <filesystem>
@@ -41,6 +41,10 @@ bool isWriteProtected(const std::filesystem::path& path);
 // (the superuser both, others the group where they belong to it); nothing where files have no
 // such owners. A file written anew in place of another keeps who it belongs to.
 void copyOwnership(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// CPU seconds used so far by the whole process (every thread), and by the calling thread.
+double processCpu_s();
+double threadCpu_s();
 
 // Gives the pages that the heap holds free back to the system, where the C library can (glibc
 // keeps freed memory for reuse otherwise), so that a stage that freed much leaves the next one
