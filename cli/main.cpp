@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -61,6 +62,7 @@ struct Options {
   bool dryRun = false;
   std::string summaryJson;                    // a path, "-" for stdout, empty for none
   std::optional<double> minCoverage_percent;  // of the target line's length
+  bool timings = false;                       // the phases' times on stderr at the end
 };
 
 // The check of a number option, which CLI::Range cannot be: NaN passes its comparisons.
@@ -113,6 +115,17 @@ void CPL_STDCALL processWideHandler(CPLErr errorClass, CPLErrorNum /*number*/, c
   if (verboseGdal && text != nullptr) {
     std::fprintf(stderr, "%s%s\n", errorClass == CE_Debug ? "" : "GDAL: ", text);
   }
+}
+
+// The phases' times, then the whole run's since `started`.
+void printTimings(const Options& options, const PhaseTimes& times,
+                  std::chrono::steady_clock::time_point started) {
+  const PhaseTime total{
+      "total", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+      platform::processCpu_s()};
+  const std::string title =
+      options.all ? "timings, each phase summed over the features:" : "timings:";
+  std::fputs(formatPhaseTimes(times, total, title).c_str(), stderr);
 }
 
 void printError(const std::string& message) {
@@ -186,13 +199,18 @@ std::string summaryJsonText(const Options& options, const std::vector<std::strin
 }
 
 // Prepares the route's mission, checks its flight time and coverage and writes its outputs (none in
-// a dry run). `summaryFile`, a single route's --summary-json file, is written with them, all or
-// nothing.
+// a dry run), side by side when `concurrently`; the phases' times go to `times`. `summaryFile`, a
+// single route's --summary-json file, is written with them, all or nothing.
 RouteReport reportRoute(const Options& options, const Settings& settings,
                         const std::vector<OutputTarget>& outputs, PlannedRoute& route,
-                        std::optional<GIntBig> featureId, AtomicFile* summaryFile) {
-  prepareMission(route, missionShape(options), settings.maxMissionItems(), options.split,
-                 writesMission(outputs));
+                        std::optional<GIntBig> featureId, AtomicFile* summaryFile,
+                        PhaseTimes& times, bool concurrently) {
+  {
+    const PhaseClock missionClock(times, "mission");
+    prepareMission(route, missionShape(options), settings.maxMissionItems(), options.split,
+                   writesMission(outputs));
+  }
+  std::optional<PhaseClock> summaryClock(std::in_place, times, "summary");
   const std::string title = summaryTitle(options, route);
   const RouteSummary summary = summarize(route);
   checkFlightTime(settings, summary);
@@ -202,8 +220,9 @@ RouteReport reportRoute(const Options& options, const Settings& settings,
                                                        : outputFiles(route, outputs, featureId);
   RouteReport report{formatSummary(summary, title), routeSummaryJson(route, summary, files)};
   if (summaryFile != nullptr) summaryFile->write(summaryJsonText(options, {report.json}, {}));
+  summaryClock.reset();
   if (!options.dryRun) {
-    writeOutputs(route, summary, outputs, featureId, title, summaryFile);
+    writeOutputs(route, summary, outputs, featureId, title, summaryFile, times, concurrently);
   } else if (summaryFile != nullptr) {
     summaryFile->commit();
   }
@@ -222,24 +241,28 @@ void printSummaryJson(const Options& options, const std::vector<std::string>& ro
 
 int planOne(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
-            const TargetLine& line, AtomicFile* summaryFile) {
+            const TargetLine& line, AtomicFile* summaryFile, PhaseTimes& times) {
   checkPlanSize(settings, line);
   FeatureResult result;
   {
     ConsoleCapture console;
     result = planFeature(driver, settings, line, routeEntry(options), options.verbose);
   }
+  times.add(result.times);
   if (options.verbose) std::fputs(diagnosticsText(result, "").c_str(), stderr);
   if (result.status != ExitStatus::planned) {
     std::fputs(failureText(result, "").c_str(), stderr);
     return static_cast<int>(result.status);
   }
-  // The host's route and the planning's working memory are gone: the writers start from the
-  // route's copy alone.
-  platform::releaseFreedMemory();
+  {
+    // The host's route and the planning's working memory are gone: the writers start from the
+    // route's copy alone.
+    const PhaseClock routeClock(times, "route");
+    platform::releaseFreedMemory();
+  }
   PlannedRoute& route = *result.route;
   const RouteReport report =
-      reportRoute(options, settings, outputs, route, std::nullopt, summaryFile);
+      reportRoute(options, settings, outputs, route, std::nullopt, summaryFile, times, true);
   std::fputs(warningText(route, "").c_str(), stderr);
   const bool stdoutTaken = options.summaryJson == "-" || (!options.dryRun && writesStdout(outputs));
   std::fputs(report.text.c_str(), stdoutTaken ? stderr : stdout);
@@ -249,7 +272,7 @@ int planOne(const Options& options, const Settings& settings,
 
 int planAll(const Options& options, const Settings& settings,
             const std::vector<OutputTarget>& outputs, kv::wen::msn::PlannerDriver& driver,
-            LineFeatureReader& reader, AtomicFile* summaryFile) {
+            LineFeatureReader& reader, AtomicFile* summaryFile, PhaseTimes& times) {
   // This thread reads the line features while the workers plan them, so that what GDAL
   // allocates and frees as it parses stays on one thread. One slot per line feature in file
   // order, added as the features are read; deques keep the slots where they are as they grow.
@@ -303,8 +326,9 @@ int planAll(const Options& options, const Settings& settings,
       }
       if (result.status == ExitStatus::planned) {
         try {
-          report =
-              reportRoute(options, settings, outputs, *result.route, result.featureId, nullptr);
+          // The workers already use the cores: each writes its outputs one after another.
+          report = reportRoute(options, settings, outputs, *result.route, result.featureId, nullptr,
+                               result.times, false);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;
@@ -335,6 +359,7 @@ int planAll(const Options& options, const Settings& settings,
       slotAdded.notify_all();
     };
     try {
+      const PhaseClock readClock(times, "read");
       while (std::optional<CandidateLine> next = reader.next()) {
         const std::lock_guard<std::mutex> slots(slotsLock);
         candidates.push_back(std::move(*next));
@@ -355,6 +380,7 @@ int planAll(const Options& options, const Settings& settings,
   FILE* const summaryOut = options.summaryJson == "-" ? stderr : stdout;
   std::vector<std::string> plannedJson;
   for (std::size_t i = 0; i < results.size(); ++i) {
+    times.add(results[i].times);
     status = std::max(status, static_cast<int>(results[i].status));
     if (results[i].status == ExitStatus::planned) {
       ++planned;
@@ -383,7 +409,8 @@ std::vector<InputFile> inputFiles(const Options& options, const Settings& settin
   return inputs;
 }
 
-int run(const Options& options) {
+int run(const Options& options, PhaseTimes& times) {
+  PhaseClock readClock(times, "read");
   const Settings settings = Settings::load(options.settings, options.overrides);
   std::vector<OutputTarget> outputs = parseOutputs(options.outputs);
   for (OutputTarget& output : outputs) output.prettyJson = options.pretty;
@@ -443,8 +470,9 @@ int run(const Options& options) {
   std::optional<AtomicFile> summaryFile;
   if (summaryToFile) summaryFile.emplace(options.summaryJson);
   AtomicFile* const summary = summaryFile ? &*summaryFile : nullptr;
-  if (options.all) return planAll(options, settings, outputs, driver, *reader, summary);
-  return planOne(options, settings, outputs, driver, *line, summary);
+  readClock.finish();
+  if (options.all) return planAll(options, settings, outputs, driver, *reader, summary, times);
+  return planOne(options, settings, outputs, driver, *line, summary, times);
 }
 
 }  // namespace
@@ -452,6 +480,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace ribbon::cli;
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   CLI::App app{
       "Plans a ribbon route (parallel stripes flown one after another) over a target line and "
@@ -520,6 +549,9 @@ int main(int argc, char** argv) {
                  "PERCENT of the target line's length; the gaps are listed")
       ->check(numberWithin("PERCENT", "a number from 0 to 100",
                            [](double value) { return value >= 0.0 && value <= 100.0; }));
+  app.add_flag("--timings", options.timings,
+               "Print on stderr where the time went: wall-clock and CPU seconds of each phase "
+               "(read, plan, route, stripes, coverage, mission, summary, each writer)");
   double simplify_m = 0.0;
   const SettingSpec& simplifySpec = settingSpec("target.simplify");
   CLI::Option* simplify =
@@ -548,7 +580,9 @@ int main(int argc, char** argv) {
   CPLSetErrorHandler(processWideHandler);
   try {
     DiagnosticsCapture mainThread;
-    const int status = run(options);
+    PhaseTimes times;
+    const int status = run(options, times);
+    if (options.timings) printTimings(options, times, started);
     if (options.verbose) {
       for (const DiagnosticLine& line : mainThread.lines()) {
         std::fprintf(stderr, "%s\n", line.text.c_str());

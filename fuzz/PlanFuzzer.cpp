@@ -249,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   // A planned, accepted route must go into every format.
-  writeOutputs(route, figures, environment.outputs(), std::nullopt, "fuzzed route");
+  writeOutputs(route, figures, environment.outputs(), std::nullopt, "fuzzed route", nullptr,
+               result.times, true);
   return 0;
 }

@@ -42,7 +42,9 @@ double stripeReach_m(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Target& t
 // coverage measured without them.
 HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                    const TargetLine& line, const RouteEntry& entry,
-                   const DiagnosticsCapture& capture) {
+                   const DiagnosticsCapture& capture, PhaseTimes& times) {
+  // Made first, so that it also times the release of the host's objects on return.
+  PhaseClock routeClock(times, "route");
   kv::wen::msn::Sensor payload;
   kv::wen::msn::Vehicle vehicle;
   vehicle.setPayload(payload);
@@ -66,7 +68,12 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
   }
 
   const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
-  driver.pfnReplan(hostPlanner, plan, target, false, goOn);
+  routeClock.stop();
+  {
+    const PhaseClock planClock(times, "plan");
+    driver.pfnReplan(hostPlanner, plan, target, false, goOn);
+  }
+  routeClock.restart();
 
   const std::vector<std::string> failures = capture.failureLines();
   if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
@@ -90,13 +97,18 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
   {
     ConsoleCapture::ThreadSink console(result.consoleTrace);
     try {
-      HostPlan planned = planRoute(driver, settings, line, entry, capture);
+      HostPlan planned = planRoute(driver, settings, line, entry, capture, result.times);
       // Coverage threads of their own allocate from heaps of their own, which would not reuse
       // what the host's route held.
       if (coverageThreads != 1) platform::releaseFreedMemory();
-      completePlannedRoute(planned.route, settings);
+      {
+        const PhaseClock stripesClock(result.times, "stripes");
+        completePlannedRoute(planned.route, settings);
+      }
       result.route = std::move(planned.route);
       if (const auto footprint = settings.footprint()) {
+        const PhaseClock coverageClock(result.times, "coverage",
+                                       coverageThreads == 1 ? CpuScope::thread : CpuScope::process);
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
         RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,
                                                  outermostStripes(*result.route), coverageThreads);

@@ -7,6 +7,7 @@
 
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
+#include "PhaseTimes.h"
 #include "PlannedRoute.h"
 #include "RouteEntry.h"
 #include "Settings.h"
@@ -29,6 +30,10 @@ struct FeatureResult {
   std::string message;                      // why it was not planned
   std::vector<DiagnosticLine> diagnostics;  // the lines sent through GDAL while planning
   std::string consoleTrace;                 // what the plug-in wrote to std::cout
+  // "plan" (the plug-in's replan), "route" (the host's objects set up, the route entered and
+  // copied out of them, and they released), "stripes" (the stripes found, the altitudes set)
+  // and "coverage" (the swaths and their coverage).
+  PhaseTimes times;
 };
 
 // Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or

@@ -16,8 +16,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
@@ -356,22 +359,67 @@ std::vector<std::filesystem::path> outputFiles(const PlannedRoute& route,
   return paths;
 }
 
+namespace {
+
+// The files of one output (a mission in parts has several), written one after another.
+struct OutputJob {
+  const OutputTarget* output = nullptr;
+  std::vector<std::pair<AtomicFile, std::optional<std::size_t>>> files;  // with their part
+  PhaseTimes times;
+  std::exception_ptr failure;
+};
+
+void runJob(OutputJob& job, const PlannedRoute& route, const RouteSummary& summary,
+            const std::string& title) {
+  try {
+    const PhaseClock clock(job.times, "write " + job.output->path.filename().string());
+    for (auto& [file, part] : job.files) {
+      if (part) {
+        stageMission(file, route, *job.output, route.mission.parts[*part]);
+      } else {
+        stage(file, route, summary, *job.output, title);
+      }
+    }
+  } catch (...) {
+    job.failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
 void writeOutputs(const PlannedRoute& route, const RouteSummary& summary,
                   const std::vector<OutputTarget>& outputs, std::optional<GIntBig> featureId,
-                  const std::string& title, AtomicFile* companion) {
-  std::vector<AtomicFile> staged;
+                  const std::string& title, AtomicFile* companion, PhaseTimes& times,
+                  bool concurrently) {
+  std::vector<OutputJob> jobs;
   for (const OutputFile& file : outputFilesOf(route, outputs, featureId)) {
-    staged.emplace_back(file.path);
-    if (file.part) {
-      stageMission(staged.back(), route, *file.output, route.mission.parts[*file.part]);
-    } else {
-      stage(staged.back(), route, summary, *file.output, title);
-    }
+    if (jobs.empty() || jobs.back().output != file.output) jobs.emplace_back().output = file.output;
+    jobs.back().files.emplace_back(AtomicFile(file.path), file.part);
   }
-  for (AtomicFile& file : staged) file.commit();
+  if (concurrently && jobs.size() > 1) {
+    // Each writer reads the route alone and writes files of its own: they run side by side, a
+    // thread each, and the outputs together take about as long as the slowest.
+    std::vector<std::thread> writers;
+    for (OutputJob& job : jobs) {
+      OutputJob* const own = &job;
+      writers.emplace_back(
+          [own, &route, &summary, &title] { runJob(*own, route, summary, title); });
+    }
+    for (std::thread& writer : writers) writer.join();
+  } else {
+    for (OutputJob& job : jobs) runJob(job, route, summary, title);
+  }
+  for (const OutputJob& job : jobs) {
+    times.add(job.times);
+    if (job.failure) std::rethrow_exception(job.failure);
+  }
+  for (OutputJob& job : jobs) {
+    for (auto& file : job.files) file.first.commit();
+  }
   if (companion != nullptr) companion->commit();
   for (const OutputTarget& output : outputs) {
     if (!output.toStdout()) continue;
+    const PhaseClock clock(times, "write -");
     TextSink sink(stdout);
     writeGeoJson(route, sink, output.prettyJson);
     if (!sink.finish()) throw PlanningError("stdout: cannot write the GeoJSON");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "PhaseTimes.h"
 #include "PlannedRoute.h"
 #include "RouteSummary.h"
 
@@ -111,9 +112,13 @@ std::vector<std::filesystem::path> outputFiles(const PlannedRoute& route,
 // before their extension. `companion`, a file already written but not committed (the summary
 // for programs), is put in place with the route's files, after them.
 // GeoJSON for stdout is printed after the files are in place. PlanningError when any output
-// cannot be written: no file of this route (nor the companion) is then put in place.
+// cannot be written (the first such output's, in the order given): no file of this route (nor
+// the companion) is then put in place. `concurrently`: the outputs are written side by side, a
+// thread each. Each output's time goes to `times` as the phase "write NAME" (its file name; "-"
+// for stdout).
 void writeOutputs(const PlannedRoute& route, const RouteSummary& summary,
                   const std::vector<OutputTarget>& outputs, std::optional<GIntBig> featureId,
-                  const std::string& title, AtomicFile* companion = nullptr);
+                  const std::string& title, AtomicFile* companion, PhaseTimes& times,
+                  bool concurrently);
 
 }  // namespace ribbon::cli

@@ -264,6 +264,31 @@ TEST(RibbonPlanOutputs, GeoJsonOnStdoutIsTheSameRouteAsInTheFile) {
   EXPECT_NE(run.err.find("waypoints:"), std::string::npos) << "the summary goes to stderr";
 }
 
+// The writers of one run work side by side: each file must be what that writer makes alone,
+// byte for byte, mission parts included.
+TEST(RibbonPlanOutputs, FilesWrittenTogetherAreTheFilesWrittenAlone) {
+  const std::vector<std::string> outputs = {"route.geojson", "route.kml",       "route.gpx",
+                                            "route.plan",    "route.waypoints", "route.svg"};
+  ScratchFolder together;
+  std::vector<std::string> arguments = coastArguments({"--split"});
+  for (const std::string& output : outputs) arguments.insert(arguments.end(), {"-o", output});
+  const ToolResult run = runRibbonPlan(arguments, together.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& output : outputs) {
+    ScratchFolder alone;
+    const ToolResult single =
+        runRibbonPlan(coastArguments({"--split", "-o", output}), alone.path());
+    ASSERT_EQ(single.status, 0) << output << "\n" << single.err;
+    const std::vector<std::string> files = folderEntries(alone.path());
+    EXPECT_FALSE(files.empty()) << output;
+    for (const std::string& file : files) {
+      EXPECT_TRUE(readText(alone / file) == readText(together / file))
+          << file << " differs when written with the others";
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(together / "route.2.plan")) << "the mission is in parts";
+}
+
 TEST(RibbonPlanOutputs, HomePositionFromTheSettingsLeadsThePlan) {
   ScratchFolder folder;
   const ToolResult run = runRibbonPlan(

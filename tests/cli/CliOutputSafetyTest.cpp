@@ -69,6 +69,30 @@ TEST(RibbonPlanFullDisk, AFileSizeLimitFailsEveryFormatAndKeepsTheEarlierFile) {
   }
 }
 
+TEST(RibbonPlanFullDisk, AnOutputThatFailsAmongSeveralLeavesEveryEarlierFileAsItWas) {
+  // 800 blocks (400 or 800 KiB): the coast's SVG and GeoJSON fit, its KML does not. The writers
+  // work side by side; the one that fails keeps the others' files from being put in place.
+  ScratchFolder folder;
+  const std::vector<std::string> outputs = {"route.svg", "route.kml", "route.geojson"};
+  const std::string earlier = earlierContent(1000);
+  std::vector<std::string> arguments = {"-c", "ulimit -f 800; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                        RIBBON_PLAN_EXE};
+  for (const std::string& argument : coastArguments()) arguments.push_back(argument);
+  for (const std::string& output : outputs) {
+    writeText(folder / output, earlier);
+    arguments.insert(arguments.end(), {"-o", output});
+  }
+  const std::vector<std::string> before = folderEntries(folder.path());
+  const ToolResult run = runTool("/bin/sh", arguments, folder.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("route.kml: cannot write the file: File too large"), std::string::npos)
+      << run.err;
+  for (const std::string& output : outputs) {
+    EXPECT_TRUE(readText(folder / output) == earlier) << output << ": the earlier file was changed";
+  }
+  EXPECT_EQ(folderEntries(folder.path()), before) << "files were left behind";
+}
+
 struct OverwriteRow {
   const char* name;
   std::vector<std::string> arguments;  // TARGET, SETTINGS: copies of the examples in the folder
