@@ -265,10 +265,12 @@ TEST(RibbonPlanOutputs, GeoJsonOnStdoutIsTheSameRouteAsInTheFile) {
 }
 
 // The writers of one run work side by side: each file must be what that writer makes alone,
-// byte for byte, mission parts included.
+// byte for byte, mission parts included. (The HTML page is left out: it shows the mission's
+// parts only when a mission is written with it.)
 TEST(RibbonPlanOutputs, FilesWrittenTogetherAreTheFilesWrittenAlone) {
-  const std::vector<std::string> outputs = {"route.geojson", "route.kml",       "route.gpx",
-                                            "route.plan",    "route.waypoints", "route.svg"};
+  const std::vector<std::string> outputs = {"route.geojson",    "route.kml",       "route.gpx",
+                                            "route.plan",       "route.waypoints", "route.svg",
+                                            "route.profile.svg"};
   ScratchFolder together;
   std::vector<std::string> arguments = coastArguments({"--split"});
   for (const std::string& output : outputs) arguments.insert(arguments.end(), {"-o", output});
