@@ -212,17 +212,22 @@ MissionItem cruiseSpeed(const PlannedRoute& route) {
 std::vector<MissionItem> missionStart(const PlannedRoute& route, bool airborne) {
   std::vector<MissionItem> start;
   if (!airborne && !route.waypoints.empty()) {
-    // Over home, up to where the route begins, in the frame it is flown in.
-    MissionItem takeoff = waypointItem(route.waypoints.front(), route);
+    // Over home, up to where the route begins, in the frame it is flown in; a terrain route
+    // climbs to its start's height above sea level: above home for ArduPilot, which takes off
+    // to a height above home, and above sea level for PX4.
+    const RouteWaypoint& first = route.waypoints.front();
+    MissionItem takeoff = waypointItem(first, route);
     takeoff.command = mavlink::navTakeoff;
     takeoff.params[0] = route.vehicle.type == VehicleType::fixedWing ? takeoffPitch_deg : 0.0;
     takeoff.params[4] = route.home.y;
     takeoff.params[5] = route.home.x;
-    if (takeoff.altitudeMode == qgc::altitudeModeCalculatedAboveTerrain) {
-      // The height above sea level of the route's start, not the height above home's ground.
-      takeoff.altitudeMode = qgc::altitudeModeAbsolute;
-      takeoff.shownAltitude_m = takeoff.params[6];
-      takeoff.amslAboveTerrain_m = noValue;
+    if (route.frame == AltitudeFrame::terrain) {
+      if (route.vehicle.firmware == Firmware::ardupilot) {
+        placeAt(takeoff, mavlink::frameGlobalRelativeAlt, first.height_m - route.home.z);
+      } else {
+        placeAt(takeoff, mavlink::frameGlobal, first.height_m);
+        takeoff.amslAboveTerrain_m = noValue;
+      }
     }
     start.push_back(takeoff);
   }

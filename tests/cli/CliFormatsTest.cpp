@@ -356,9 +356,13 @@ TEST(RibbonPlanOutputs, TerrainFollowingGivesATerrainMission) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("terrain"), std::string::npos) << run.out;
   const json plan = readJson(folder / "route.plan");
-  const json& first = plan["mission"]["items"][0];
+  const json& items = plan["mission"]["items"];
+  const json& first = items[2];  // after the take-off and the speed
+  ASSERT_EQ(first["command"], 16);
   EXPECT_EQ(first["frame"], 10);
   EXPECT_NEAR(first["params"][6].get<double>(), 60.0, 10.0) << "above the ground";
+  EXPECT_EQ(items[0]["frame"], 3) << "the take-off climbs to a height above home";
+  EXPECT_NEAR(items[0]["params"][6].get<double>(), 60.0, 1e-6) << "home is under the start";
   const json route = readJson(folder / "route.geojson");
   const json& properties = route["features"][0]["properties"];
   ASSERT_TRUE(properties.contains("terrainHeight"));

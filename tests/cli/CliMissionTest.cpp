@@ -220,6 +220,8 @@ TEST(MissionHeights, TheFeederOfATerrainRouteCarriesTheGroundUnderItself) {
       EXPECT_NEAR(takeoff["params"][6].get<double>(), startHeight_m, 1e-9);
     } else {
       EXPECT_NEAR(feeder["params"][6].get<double>(), startHeight_m - homeGround_m, 0.01);
+      EXPECT_EQ(takeoff["frame"], 3) << "ArduPilot takes off to a height above home";
+      EXPECT_NEAR(takeoff["params"][6].get<double>(), startHeight_m - homeGround_m, 0.01);
     }
   }
 }
