@@ -469,6 +469,17 @@ TEST(MissionSummary, TheJsonSummaryMatchesThePrintedOneAndADryRunWritesNothing) 
     if (writesMission) {
       EXPECT_EQ(route["mission"]["items"], summaryNumber(printed, "mission items:"));
       EXPECT_EQ(route["mission"]["maxItems"], 500);
+      EXPECT_EQ(route["mission"]["takeOff"], true);
+      EXPECT_EQ(route["mission"]["end"], "rtl");
+      EXPECT_GT(route["mission"]["unmergedItems"], route["mission"]["items"])
+          << "the coast's collapsed folds leave copies of one place";
+      EXPECT_NE(printed.find(std::to_string(route["mission"]["unmergedItems"].get<int>()) +
+                             " before points within 1 cm"),
+                std::string::npos)
+          << printed;
+      EXPECT_EQ(route["mission"]["partStartsFromHome_m"].size(),
+                route["mission"]["parts"].get<std::size_t>());
+      EXPECT_EQ(route["mission"]["partStartsFromHome_m"][0], 0.0) << "the take-off is at home";
       const json& warnings = route["warnings"];
       EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const json& warning) {
         return warning.get<std::string>().find("limit of 500") != std::string::npos;
