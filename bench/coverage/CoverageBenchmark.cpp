@@ -105,6 +105,25 @@ BENCHMARK(BM_LineAndCorridorCoverage)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// A radar looking right, 10 degrees below the horizon with a 30 degree beam, from 3000 m: its
+// upper edge reaches past the horizon, so payload.maxRange (the argument, in kilometres) ends
+// the swaths, 6.4 km to that far from each stripe leg. The work must not grow with the reach.
+void BM_CoverageByReach(benchmark::State& state) {
+  const std::vector<Coordinate> line = windingLine(10000);
+  const kv::wen::msn::SensorFootprint radar(30.0, -10.0, 30.0,
+                                            static_cast<double>(state.range(0)) * 1000.0);
+  const std::vector<Swath> swaths = routeSwaths(stripedRoute(line), radar, 3000.0);
+  double share = 0.0;
+  for (auto _ : state) {
+    const RouteCoverage coverage = measureCoverage(line, swaths, CorridorEdges{750.0, -750.0}, 1);
+    share = coverage.targetLine.coveredShare();
+    benchmark::DoNotOptimize(share);
+  }
+  state.counters["covered"] = share;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_CoverageByReach)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

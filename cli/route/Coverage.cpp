@@ -402,6 +402,16 @@ class SwathIndex {
     for (const auto& run : filedByRun) {
       for (const auto& [cell, k] : run) filed_[cells_.next(cell)] = k;
     }
+    // Beside each entry its swath's stripe and where the entries of that stripe end, so that a
+    // line's segment a stripe already covers skips them at once (a cell's entries go past it).
+    stripeOf_.resize(filed_.size());
+    stripeEnd_.resize(filed_.size());
+    for (std::size_t i = filed_.size(); i-- > 0;) {
+      stripeOf_[i] = static_cast<std::uint32_t>(swaths[filed_[i]].stripe);
+      stripeEnd_[i] = i + 1 < filed_.size() && stripeOf_[i + 1] == stripeOf_[i]
+                          ? stripeEnd_[i + 1]
+                          : static_cast<std::uint32_t>(i + 1);
+    }
   }
 
   // The stretches of the polyline (Earth-centred `vertices`, `along_m` at each) inside each
@@ -412,10 +422,43 @@ class SwathIndex {
     // Each stripe's last stretch, which the next one found usually continues.
     std::vector<std::size_t> lastOfStripe(stripes_, std::numeric_limits<std::size_t>::max());
     std::vector<std::size_t> lastSegment(swaths_.size(), vertices.size());
+    // The segment each stripe is known to cover whole, and the swaths that covered the last
+    // segment whole: far-reaching swaths cover many segments, and once one of a stripe's swaths
+    // holds a segment, the stripe's others add nothing to it.
+    std::vector<std::size_t> wholeBy(stripes_, vertices.size());
+    std::vector<std::uint32_t> holders, lastHolders;
     const double piece_m = grid_.cell_m() / 2.0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
-      const Vec3 step = vertices[j + 1] - vertices[j];
-      const double chord_m = norm(step);
+      const double segment_m = along_m[j + 1] - along_m[j];
+      const auto test = [&](std::uint32_t k) {
+        if (lastSegment[k] == j) return;
+        lastSegment[k] = j;
+        const LegPlane& plane = planes_[k];
+        const Swath& swath = swaths_[k];
+        if (!plane.mayMeet(vertices[j], vertices[j + 1],
+                           std::min(swath.atStart.start_m, swath.atEnd.start_m),
+                           std::max(swath.atStart.end_m, swath.atEnd.end_m))) {
+          return;
+        }
+        double a[2], b[2];
+        if (!(plane.length_m() > 0.0) || !plane.place(vertices[j], a[0], a[1]) ||
+            !plane.place(vertices[j + 1], b[0], b[1])) {
+          return;
+        }
+        double enter = 0.0, leave = 0.0;
+        if (!clipToSwath(swath, plane.length_m(), a, b, enter, leave)) return;
+        const auto stripe = static_cast<std::size_t>(swath.stripe);
+        merge(found, lastOfStripe[stripe],
+              {swath.stripe, along_m[j] + enter * segment_m, along_m[j] + leave * segment_m});
+        if (enter == 0.0 && leave == 1.0) {
+          wholeBy[stripe] = j;
+          holders.push_back(k);
+        }
+      };
+      std::swap(holders, lastHolders);
+      holders.clear();
+      for (const std::uint32_t k : lastHolders) test(k);
+      const auto chord_m = norm(vertices[j + 1] - vertices[j]);
       const auto pieces =
           std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(chord_m / piece_m)));
       for (std::size_t p = 0; p < pieces; ++p) {
@@ -426,27 +469,12 @@ class SwathIndex {
         grid_.forCells(ends, 2, bulge_m(norm(ends[1] - ends[0])), [&](std::uint64_t cell) {
           const CellTable::Run* hit = cells_.find(cell);
           if (hit == nullptr) return;
-          for (std::size_t i = hit->first; i < hit->last; ++i) {
-            const std::uint32_t k = filed_[i];
-            if (lastSegment[k] == j) continue;
-            lastSegment[k] = j;
-            const LegPlane& plane = planes_[k];
-            const Swath& swath = swaths_[k];
-            if (!plane.mayMeet(vertices[j], vertices[j + 1],
-                               std::min(swath.atStart.start_m, swath.atEnd.start_m),
-                               std::max(swath.atStart.end_m, swath.atEnd.end_m))) {
-              continue;
+          for (std::size_t i = hit->first; i < hit->last;) {
+            if (wholeBy[stripeOf_[i]] == j) {
+              i = std::min<std::size_t>(stripeEnd_[i], hit->last);
+            } else {
+              test(filed_[i++]);
             }
-            double a[2], b[2];
-            if (!(plane.length_m() > 0.0) || !plane.place(vertices[j], a[0], a[1]) ||
-                !plane.place(vertices[j + 1], b[0], b[1])) {
-              continue;
-            }
-            double enter = 0.0, leave = 0.0;
-            if (!clipToSwath(swaths_[k], plane.length_m(), a, b, enter, leave)) continue;
-            const double segment_m = along_m[j + 1] - along_m[j];
-            merge(found, lastOfStripe[static_cast<std::size_t>(swath.stripe)],
-                  {swath.stripe, along_m[j] + enter * segment_m, along_m[j] + leave * segment_m});
           }
         });
       }
@@ -509,6 +537,8 @@ class SwathIndex {
   SegmentGrid grid_;
   std::vector<LegPlane> planes_;
   std::vector<std::uint32_t> filed_;  // swath numbers, grouped by cell
+  std::vector<std::uint32_t> stripeOf_;
+  std::vector<std::uint32_t> stripeEnd_;
   CellTable cells_;
 };
 
