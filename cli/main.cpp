@@ -183,6 +183,9 @@ struct RouteReport {
 
 // PlanningError listing the gaps when the route images less of its target line than asked.
 void checkCoverage(const PlannedRoute& route, std::optional<double> minimum_percent) {
+  if (minimum_percent && !route.coverageUnmeasured.empty()) {
+    throw PlanningError("--min-coverage: " + route.coverageUnmeasured + "; nothing written");
+  }
   if (!minimum_percent || !route.coverage) return;
   const LineCoverage& coverage = *route.coverage;
   if (coverage.coveredShare() * 100.0 >= *minimum_percent) return;

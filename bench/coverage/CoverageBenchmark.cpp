@@ -2,7 +2,8 @@
 // wandering by up to 20 degrees a leg) with four stripes 500 m apart flown in alternating
 // directions, imaged by a camera looking straight down with a 90 degree beam from 300 m (600 m
 // wide swaths). Times the swaths of the stripe legs, the line's coverage by them and the
-// coverage of the corridor between the outermost stripes.
+// coverage of the corridor between the outermost stripes, each on one thread; then the coverage
+// by a radar's swaths reaching 10 to 1000 km.
 #include "Coverage.h"
 #include "PlannedRoute.h"
 
@@ -107,19 +108,23 @@ BENCHMARK(BM_LineAndCorridorCoverage)
 
 // A radar looking right, 10 degrees below the horizon with a 30 degree beam, from 3000 m: its
 // upper edge reaches past the horizon, so payload.maxRange (the argument, in kilometres) ends
-// the swaths, 6.4 km to that far from each stripe leg. The work must not grow with the reach.
+// the swaths, 6.4 km to that far from each stripe leg. The work must not grow past its bound with
+// the reach ("measured" 0: the coverage was given up, with a message, at that bound).
 void BM_CoverageByReach(benchmark::State& state) {
   const std::vector<Coordinate> line = windingLine(10000);
   const kv::wen::msn::SensorFootprint radar(30.0, -10.0, 30.0,
                                             static_cast<double>(state.range(0)) * 1000.0);
   const std::vector<Swath> swaths = routeSwaths(stripedRoute(line), radar, 3000.0);
   double share = 0.0;
+  bool measured = false;
   for (auto _ : state) {
     const RouteCoverage coverage = measureCoverage(line, swaths, CorridorEdges{750.0, -750.0}, 1);
     share = coverage.targetLine.coveredShare();
+    measured = coverage.unmeasured.empty();
     benchmark::DoNotOptimize(share);
   }
   state.counters["covered"] = share;
+  state.counters["measured"] = measured ? 1.0 : 0.0;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
 BENCHMARK(BM_CoverageByReach)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

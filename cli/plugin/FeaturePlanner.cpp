@@ -112,8 +112,13 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
         result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
         RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,
                                                  outermostStripes(*result.route), coverageThreads);
-        result.route->coverage = std::move(coverage.targetLine);
-        result.route->corridorCoverage = std::move(coverage.corridor);
+        if (coverage.unmeasured.empty()) {
+          result.route->coverage = std::move(coverage.targetLine);
+          result.route->corridorCoverage = std::move(coverage.corridor);
+        } else {
+          result.route->warnings.push_back(coverage.unmeasured);
+          result.route->coverageUnmeasured = std::move(coverage.unmeasured);
+        }
         if (planned.entered.reversed) {
           checkReversedCoverage(
               *result.route, entry.start == RouteStart::last ? "--start last" : "--start nearest",

@@ -2,6 +2,7 @@
 
 #include "LinePlacer.h"
 #include "PlannedRoute.h"
+#include "RouteSummary.h"
 
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -230,6 +232,12 @@ namespace geodesic = kv::wen::qel::geodesic;
 constexpr int corridorLines = 9;
 // Fewer swaths than this are filed on one thread: starting another would cost more.
 constexpr std::size_t kSwathsPerThread = 4096;
+// The line's segments tested against swaths, at most, in all: so many per swath and per
+// segment of the lines measured, and some to spare. Swaths that reach hundreds of kilometres
+// from wiggling stripes would each hold much of the line, partly, and their tests grow with
+// the square of the route; past this the coverage is not measured, with a message.
+constexpr double kTestsPerItem = 200.0;
+constexpr double kSpareTests = 1e8;
 // Cells a swath is filed in, on average, at most: what the index's memory grows by per swath.
 constexpr double kCellsPerSwath = 32.0;
 
@@ -318,7 +326,8 @@ class CellTable {
 // The swaths, each with its plane, filed by the grid cells their pieces meet.
 class SwathIndex {
  public:
-  SwathIndex(const std::vector<Swath>& swaths, std::size_t threads) : swaths_(swaths), grid_(1.0) {
+  SwathIndex(const std::vector<Swath>& swaths, std::size_t threads, double mostTests)
+      : swaths_(swaths), grid_(1.0), mostTests_(mostTests) {
     // Consecutive legs share their points: each is converted once.
     std::vector<std::pair<Vec3, Vec3>> legs;
     std::vector<LocalFrame> startFrames;
@@ -429,8 +438,11 @@ class SwathIndex {
     std::vector<std::uint32_t> holders, lastHolders;
     const double piece_m = grid_.cell_m() / 2.0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
+      if (exhausted()) break;
+      std::size_t segmentTests = 0;
       const double segment_m = along_m[j + 1] - along_m[j];
       const auto test = [&](std::uint32_t k) {
+        ++segmentTests;
         if (lastSegment[k] == j) return;
         lastSegment[k] = j;
         const LegPlane& plane = planes_[k];
@@ -478,9 +490,13 @@ class SwathIndex {
           }
         });
       }
+      tests_ += segmentTests;
     }
     return found;
   }
+
+  // Whether the tests ran past their most: what inside() found is then incomplete.
+  bool exhausted() const { return static_cast<double>(tests_.load()) > mostTests_; }
 
  private:
   // Twice the typical swath's size (the square root of its length times its width): a long
@@ -539,6 +555,8 @@ class SwathIndex {
   std::vector<std::uint32_t> filed_;  // swath numbers, grouped by cell
   std::vector<std::uint32_t> stripeOf_;
   std::vector<std::uint32_t> stripeEnd_;
+  double mostTests_;
+  mutable std::atomic<std::size_t> tests_{0};  // by every line's inside(), on any thread
   CellTable cells_;
 };
 
@@ -651,10 +669,26 @@ RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::ve
   if (line.size() < 2) return coverage;
   if (threads == 0) threads = std::max(1U, std::thread::hardware_concurrency());
   const std::vector<double> along = geodesicDistances_m(line);
-  const SwathIndex index(swaths, threads);
+  const double lines = corridorEdges ? 1.0 + corridorLines : 1.0;
+  const SwathIndex index(swaths, threads,
+                         kSpareTests + kTestsPerItem * (static_cast<double>(swaths.size()) +
+                                                        lines * static_cast<double>(line.size())));
+  const auto unmeasured = [&] {
+    double reach_m = 0.0;
+    for (const Swath& swath : swaths) {
+      reach_m = std::max({reach_m, std::abs(swath.atStart.start_m), std::abs(swath.atStart.end_m),
+                          std::abs(swath.atEnd.start_m), std::abs(swath.atEnd.end_m)});
+    }
+    RouteCoverage none;
+    none.unmeasured = "the coverage is not measured: the swaths reach " + formatDistance(reach_m) +
+                      " from their legs, so far that much of the line lies partly inside very "
+                      "many of them and measuring it would take too long; a smaller "
+                      "payload.maxRange (or a beam that ends nearer) keeps it measurable";
+    return none;
+  };
   if (!corridorEdges) {
     coverage.targetLine = summarized(index.inside(earthCentred(line), along), along.back());
-    return coverage;
+    return index.exhausted() ? unmeasured() : coverage;
   }
   const std::vector<Vec3> vertices = earthCentred(line);
   const std::vector<Vec3> shifts = shiftDirections(line, vertexAzimuths_deg(line));
@@ -679,6 +713,7 @@ RouteCoverage measureCoverage(const std::vector<Coordinate>& line, const std::ve
       coverage.targetLine = summarized(index.inside(vertices, along), along.back());
     }
   });
+  if (index.exhausted()) return unmeasured();
   LineCoverage corridor;
   corridor.length_m = along.back();
   std::vector<CoverageGap> gaps;

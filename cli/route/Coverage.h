@@ -10,6 +10,7 @@
 #include "Swaths.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ribbon::cli {
@@ -43,6 +44,9 @@ struct CorridorEdges {
 struct RouteCoverage {
   LineCoverage targetLine;
   std::optional<LineCoverage> corridor;  // when corridor edges were given
+  // Why nothing was measured, when the work would have grown beyond bounds (the figures are
+  // then empty); else empty.
+  std::string unmeasured;
 };
 
 // The coverage of `line` by `swaths`, and with `corridorEdges` that of the corridor between

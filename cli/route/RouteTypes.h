@@ -109,7 +109,8 @@ struct PlannedRoute {
   std::vector<Swath> swaths;             // what the payload images; none without payload.fov
   std::optional<LineCoverage> coverage;  // of the target line by the swaths, with payload.fov
   std::optional<LineCoverage> corridorCoverage;  // between the outermost stripes, likewise
-  std::string elevationModel;  // plan.elevationModel, the raster of the ground; empty without
+  std::string coverageUnmeasured;  // why the coverage was not measured although it could be
+  std::string elevationModel;      // plan.elevationModel, the raster of the ground; empty without
 };
 
 // Every waypoint has a height (the route was followed); every target vertex has one.
