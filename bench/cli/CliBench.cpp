@@ -1,13 +1,16 @@
 // bench_cli: ribbon-plan end to end, as a user runs it. Plans generated coast-like lines
 // (CoastLine.h) of 10^3, 10^4 and 10^5 vertices, 4 stripes, aimed, with an orbit radius of 200 m,
 // once 500 m apart (no corner routes: the vehicle turns between stripes) and once 300 m apart
-// (corner routes join the stripes), into each output format on its own, and reports per run the
-// wall-clock seconds and peak resident memory of the ribbon-plan process, each also per route
-// waypoint. The "none" rows plan without writing (--dry-run): the plan itself, above which the
-// writers' memory is counted. With --features N it also plans N
-// lines (2000 vertices each, or
-// --feature-vertices) with --all into GeoJSON, once with -j 1 and once with -j 15 (or --jobs),
-// and reports the speed-up.
+// (corner routes join the stripes), into each output format on its own and into four at once
+// ("four": GeoJSON, .plan, GeoPackage, KML), and reports per run the wall-clock seconds and peak
+// resident memory of the ribbon-plan process, each also per route waypoint, and the phases the
+// process timed (--timings). The "none" rows plan without writing (--dry-run): the plan itself,
+// above which the writers' memory is counted. Each line and spacing ends with the ratios the
+// tool is held to: the dry run against the plug-in's planning (its "plan" phase), the
+// GeoPackage and the four formats against the dry run, the four against the slowest format
+// alone and their peak memory against the largest alone. With --features N it also plans N
+// lines (2000 vertices each, or --feature-vertices) with --all into GeoJSON, once with -j 1 and
+// once with -j 15 (or --jobs), and reports the speed-up.
 #include "CoastLine.h"
 
 #include <CLI/CLI.hpp>
@@ -18,10 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,10 +38,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Phase {
+  std::string name;
+  double wall_s = 0.0;
+  double cpu_s = 0.0;
+};
+
 struct RunResult {
   double seconds = 0.0;
   double peakRss_MiB = 0.0;
   int waypoints = -1;
+  std::vector<Phase> phases;  // what --timings printed, the run's total last
+
+  // The phase's wall-clock seconds; 0 when it was not timed.
+  double wall_s(const std::string& name) const {
+    for (const Phase& phase : phases) {
+      if (phase.name == name) return phase.wall_s;
+    }
+    return 0.0;
+  }
 };
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -52,10 +72,35 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// Runs ribbon-plan in `folder`, stdout into a file there; its own time and peak RSS.
+// The phases of the --timings table on `err`.
+std::vector<Phase> timedPhases(const std::string& err) {
+  std::vector<Phase> phases;
+  const std::size_t at = err.find("timings");
+  if (at == std::string::npos) return phases;
+  std::istringstream lines(err.substr(at));
+  std::string line;
+  std::getline(lines, line);  // the title
+  std::getline(lines, line);  // the column heads
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    if (parts.size() < 3) continue;
+    Phase phase;
+    for (std::size_t i = 0; i + 2 < parts.size(); ++i) phase.name += (i > 0 ? " " : "") + parts[i];
+    phase.wall_s = std::stod(parts[parts.size() - 2]);
+    phase.cpu_s = std::stod(parts.back());
+    phases.push_back(phase);
+  }
+  return phases;
+}
+
+// Runs ribbon-plan in `folder`, stdout and stderr into files there; its own time, peak RSS and
+// the phases it timed (with --timings among `arguments`).
 RunResult runTool(const fs::path& program, const std::vector<std::string>& arguments,
                   const fs::path& folder) {
   const fs::path out = folder / "stdout.txt";
+  const fs::path err = folder / "stderr.txt";
   std::vector<std::string> words = {program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -64,6 +109,8 @@ RunResult runTool(const fs::path& program, const std::vector<std::string>& argum
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   const auto start = std::chrono::steady_clock::now();
@@ -80,8 +127,9 @@ RunResult runTool(const fs::path& program, const std::vector<std::string>& argum
   result.peakRss_MiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error("ribbon-plan failed (status " + std::to_string(status) +
-                             "): " + readFile(out));
+                             "): " + readFile(out) + readFile(err));
   }
+  result.phases = timedPhases(readFile(err));
   const std::string summary = readFile(out);
   const std::size_t at = summary.find("waypoints:");
   if (at != std::string::npos) result.waypoints = std::stoi(summary.substr(at + 10));
@@ -98,12 +146,65 @@ std::string settingsText(double routeSpacing_m) {
 })";
 }
 
+// ribbon-plan's outputs for a format of the table: "none" plans without writing, "four" writes
+// GeoJSON, .plan, GeoPackage and KML in one run.
+std::vector<std::string> outputArguments(const std::string& format) {
+  if (format == "none") return {"-o", "route.geojson", "--dry-run"};
+  if (format == "four") {
+    return {"-o", "route.geojson", "-o", "route.plan", "-o", "route.gpkg", "-o", "route.kml"};
+  }
+  return {"-o", "route." + format};
+}
+
+void printPhases(const RunResult& run) {
+  std::printf("    phases, wall/CPU s:");
+  for (const Phase& phase : run.phases) {
+    std::printf(" %s %.2f/%.2f", phase.name.c_str(), phase.wall_s, phase.cpu_s);
+  }
+  std::printf("\n");
+}
+
+// The goals of one line and spacing, from its runs by format.
+void printGoals(const std::map<std::string, RunResult>& runs) {
+  const auto found = [&](const char* format) {
+    const auto run = runs.find(format);
+    return run == runs.end() ? nullptr : &run->second;
+  };
+  const RunResult* dry = found("none");
+  if (dry == nullptr || dry->seconds <= 0.0) return;
+  std::printf("    dry run %.2f s = %.2fx the plug-in's planning (plan phase %.2f s; goal 1.5x)\n",
+              dry->seconds, dry->seconds / dry->wall_s("plan"), dry->wall_s("plan"));
+  if (const RunResult* gpkg = found("gpkg")) {
+    std::printf("    gpkg %.2f s = %.2fx the dry run (goal 1.5x)\n", gpkg->seconds,
+                gpkg->seconds / dry->seconds);
+  }
+  const RunResult* four = found("four");
+  if (four == nullptr) return;
+  double slowest_s = 0.0;
+  double largest_MiB = 0.0;
+  for (const char* format : {"geojson", "plan", "gpkg", "kml"}) {
+    if (const RunResult* alone = found(format)) {
+      slowest_s = std::max(slowest_s, alone->seconds);
+      largest_MiB = std::max(largest_MiB, alone->peakRss_MiB);
+    }
+  }
+  std::printf("    four formats %.2f s = %.2fx the dry run (goal 2x)", four->seconds,
+              four->seconds / dry->seconds);
+  if (slowest_s > 0.0) {
+    std::printf(
+        ", %.2fx the slowest alone (goal 1.3x); peak %.0f MB = %.2fx the largest alone "
+        "(goal 1.1x; 550 MB)",
+        four->seconds / slowest_s, four->peakRss_MiB * 1.048576, four->peakRss_MiB / largest_MiB);
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"ribbon-plan end to end over generated coast-like lines", "bench_cli"};
   std::vector<int> sizes = {1000, 10000, 100000};
-  std::vector<std::string> formats = {"none", "geojson", "plan", "gpkg", "kml"};
+  std::vector<std::string> formats = {"none", "geojson", "plan", "gpkg", "kml", "four"};
   int features = 0;
   int featureVertices = 2000;
   int jobs = 15;
@@ -111,7 +212,8 @@ int main(int argc, char** argv) {
   std::string keptFolder;
   app.add_option("--sizes", sizes, "Vertex counts of the lines")->delimiter(',');
   app.add_option("--formats", formats,
-                 "Output formats (file extensions), one run each; none: plan without writing")
+                 "Output formats (file extensions), one run each; none: plan without writing; "
+                 "four: GeoJSON, .plan, GeoPackage and KML in one run")
       ->delimiter(',');
   app.add_option("--features", features, "Also plan this many lines with --all");
   app.add_option("--feature-vertices", featureVertices, "Vertices of each line planned with --all");
@@ -135,18 +237,22 @@ int main(int argc, char** argv) {
                 ribbon::reference::geoJsonOfLines({ribbon::reference::coastLine(size, 42)}));
       for (const bool corners : {false, true}) {
         writeFile(folder / "settings.json", settingsText(corners ? 300.0 : 500.0));
+        std::map<std::string, RunResult> runs;
         for (const std::string& format : formats) {
-          std::vector<std::string> arguments = {"line.geojson", "-s", "settings.json", "-o",
-                                                "route." + (format == "none" ? "geojson" : format)};
-          if (format == "none") arguments.push_back("--dry-run");
+          std::vector<std::string> arguments = {"line.geojson", "-s", "settings.json", "--timings"};
+          const std::vector<std::string> outputs = outputArguments(format);
+          arguments.insert(arguments.end(), outputs.begin(), outputs.end());
           const RunResult run = runTool(program, arguments, folder);
+          runs[format] = run;
           const double perWaypoint = run.waypoints > 0 ? 1.0 / run.waypoints : 0.0;
           std::printf("%-8d %-8s %-8s %10d %9.2f %12.2f %9.1f %12.3f\n", size,
                       corners ? "yes" : "no", format.c_str(), run.waypoints, run.seconds,
                       run.seconds * 1e6 * perWaypoint, run.peakRss_MiB,
                       run.peakRss_MiB * 1024.0 * perWaypoint);
+          printPhases(run);
           std::fflush(stdout);
         }
+        printGoals(runs);
       }
     }
     if (features > 0) {
