@@ -31,6 +31,7 @@
 #include <cpl_error.h>
 
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <streambuf>
 #include <vector>
@@ -259,6 +260,17 @@ DebugLineCounts debugLinesOfOnePlan(const std::vector<Coordinate>& line, int str
   return countedLines;
 }
 
+// The debug lines of one plan, as the plan composes and sends them.
+void sendDebugLines(const DebugLineCounts& counts, int targetVertices) {
+  ribbon::diagnostics::reportDebug("lineCount = %d", counts.stripes);
+  for (int i = 0; i < counts.stripes; ++i) ribbon::diagnostics::reportDebug("wp1Size = %d", i);
+  for (int i = 0; i < counts.aimedPoints; ++i) {
+    ribbon::diagnostics::reportDebug("isOdd = %d, tgtJ = %d", i & 1, i);
+  }
+  ribbon::diagnostics::reportDebug("tgtJ = %d", counts.aimedPoints);
+  ribbon::diagnostics::reportDebug("tgtAll = %d", targetVertices);
+}
+
 void BM_DebugLinesOfThePlan(benchmark::State& state) {
   const int vertexCount = static_cast<int>(state.range(0));
   const int stripeCount = static_cast<int>(state.range(1));
@@ -267,15 +279,7 @@ void BM_DebugLinesOfThePlan(benchmark::State& state) {
   const std::size_t stripeVertices = vertexCountOf(stripeLinesOf(line, stripeCount, false));
   const DebugLineCounts counts = debugLinesOfOnePlan(line, stripeCount, needTarget);
   const QuietPlanning quiet;
-  for (auto _ : state) {
-    ribbon::diagnostics::reportDebug("lineCount = %d", counts.stripes);
-    for (int i = 0; i < counts.stripes; ++i) ribbon::diagnostics::reportDebug("wp1Size = %d", i);
-    for (int i = 0; i < counts.aimedPoints; ++i) {
-      ribbon::diagnostics::reportDebug("isOdd = %d, tgtJ = %d", i & 1, i);
-    }
-    ribbon::diagnostics::reportDebug("tgtJ = %d", counts.aimedPoints);
-    ribbon::diagnostics::reportDebug("tgtAll = %d", vertexCount);
-  }
+  for (auto _ : state) sendDebugLines(counts, vertexCount);
   state.counters["lines"] = counts.stripes + counts.aimedPoints + counts.otherLines;
   setStripeVertexCounters(state, stripeVertices);
 }
@@ -316,6 +320,57 @@ void ribbonSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_PlanRibbonRoute)->Apply(ribbonSizes);
 BENCHMARK(BM_GeodesicWorkOfThePlan)->Apply(ribbonSizes);
 BENCHMARK(BM_DebugLinesOfThePlan)->Apply(ribbonSizes);
+
+double threadCpu_s() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// An aimed plan against its yardstick, the work it cannot do without: its geodesic work (as
+// BM_GeodesicWorkOfThePlan) plus its debug lines (as BM_DebugLinesOfThePlan), all three timed
+// in each iteration on this thread's CPU clock, so that other processes' load cancels out of
+// the ratio. `plan_over_yardstick` is the plan's CPU time over the yardstick's (the goal: 1.6).
+void BM_AimedPlanAgainstItsYardstick(benchmark::State& state) {
+  const int vertexCount = static_cast<int>(state.range(0));
+  const int stripeCount = static_cast<int>(state.range(1));
+  const std::vector<Coordinate> line = bench::windingRoad(vertexCount);
+  kv::wen::msn::PlannerDriver& driver = ribbonDriver();
+  kv::wen::msn::Planner host;
+  host.properties()["needTarget"] = 1;
+  const DebugLineCounts counts = debugLinesOfOnePlan(line, stripeCount, true);
+  const QuietPlanning quiet;
+  double plan_s = 0.0;
+  double geodesy_s = 0.0;
+  double lines_s = 0.0;
+  for (auto _ : state) {
+    {
+      kv::wen::msn::Plan plan = makePlan();
+      kv::wen::msn::Target target = makeTarget(line, stripeCount);
+      const double start_s = threadCpu_s();
+      driver.pfnReplan(host, plan, target, false, {});
+      plan_s += threadCpu_s() - start_s;
+    }
+    double start_s = threadCpu_s();
+    {
+      const std::vector<Geometry> stripes = stripeLinesOf(line, stripeCount, true);
+      benchmark::DoNotOptimize(solvePlannerGeodesy(stripes));
+      geodesy_s += threadCpu_s() - start_s;
+    }
+    start_s = threadCpu_s();
+    sendDebugLines(counts, vertexCount);
+    lines_s += threadCpu_s() - start_s;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["plan_ms"] = plan_s * 1e3 / iterations;
+  state.counters["geodesic_work_ms"] = geodesy_s * 1e3 / iterations;
+  state.counters["debug_lines_ms"] = lines_s * 1e3 / iterations;
+  state.counters["plan_over_yardstick"] = plan_s / (geodesy_s + lines_s);
+}
+BENCHMARK(BM_AimedPlanAgainstItsYardstick)
+    ->ArgNames({"vertices", "stripes"})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 4, 16}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
