@@ -164,6 +164,17 @@ TEST(StripeEnds, OffsetsThatOnceFailedInNarrowBandsPlan) {
   }
 }
 
+TEST(StripeEnds, ANarrowZigZagFoldingAtBothEndsKeepsAStripeAlongIt) {
+  // Both of its end corners are inner: folds reach both ends. The stripe must not shrink to the
+  // square-off of one leg while there is a way along the zig-zag's tips.
+  const std::vector<Coordinate> line = drawLine(45.0, 7.0, 80.0, zigZag(40, 150.0, 300.0));
+  const double lineSpan_m = distance_m(line.front(), line.back());
+  for (const double offset_m : {-300.0, -700.0}) {
+    const std::vector<Coordinate> stripe = withoutCopies(buildStripe(line, offset_m, 0, true));
+    EXPECT_GT(distance_m(stripe.front(), stripe.back()), 0.5 * lineSpan_m) << offset_m;
+  }
+}
+
 TEST(StripeEnds, AnEndAtAnInnerMitreFarOutIsPulledInWithinTheMitreLimit) {
   // The stripe ends at the inner mitre of vertex 10, far beyond its legs; it lies just beyond
   // twice the offset from the line, by less than the sphere of normals can tell at 45 degrees

@@ -178,7 +178,7 @@ void FoldRemover::removeFoldsAfter(std::size_t first, std::size_t segments) {
       }
       if (to.legOut < 0) {
         if (to.borrowedEnd && tryReplace(last, last, corners_.endOn(to.legIn))) return;
-        if (keepSquareOffNear(from.legOut)) return;
+        if (ends_ == StripeEnds::squareOffs && keepSquareOffNear(from.legOut)) return;
         failAround(first, last);
       }
       if (tryStartAt(first, last, to)) return;

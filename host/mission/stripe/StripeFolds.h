@@ -12,8 +12,8 @@
 // the start, the corner after, so that the stripe starts at the first point where it is clear of
 // the line (ends at the last). The line's own start or end square-off counts as folded away when
 // it touches the line. A stripe whose start and end fold into each other keeps the square-off of
-// one leg: of its own, else of the nearest leg whose square-off is clear of the line. Only when
-// no leg's is, FoldsAway.
+// one leg: of its own, else (with StripeEnds::squareOffs, the last attempt) of the nearest leg
+// whose square-off is clear of the line. Only when no leg's is, FoldsAway.
 // Last, every point that lies farther than kMitreLimit * |offset| from both its legs (a joining
 // of legs whose offset curves meet far out, a start or end at an inner mitre) is pulled in to
 // that distance from the nearer of the vertices where its legs end and begin.
@@ -85,6 +85,7 @@ class FoldRemover {
   // Replaces stack_[first..last] by a start at `to` (an end at `from`) that keeps clear.
   bool tryStartAt(std::size_t first, std::size_t last, const Corner& to);
   bool tryEndAt(std::size_t first, std::size_t last, const Corner& from);
+  // Keeps the square-off of the leg nearest `leg` that is clear of the line, as the whole stripe.
   bool keepSquareOffNear(int leg);
   [[noreturn]] void failAround(std::size_t first, std::size_t last) const;
 
