@@ -278,11 +278,11 @@ bool crossesEveryGate(const std::vector<Corner>& corners, const std::vector<Gate
   return true;
 }
 
-// The tolerances tried, in metres: 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times 10, 100, 1000,
+// The tolerances tried, in metres: 1, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times 10, 100, 1000,
 // ..., so that a round tolerance is tried as given. The same steps below any tolerance are
 // tried, so that the choice gets no worse when the tolerance grows.
 constexpr double kSmallestStep_m = 10.0;
-constexpr std::array<double, 10> kSteps = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
+constexpr std::array<double, 9> kSteps = {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
 
 }  // namespace
 
@@ -321,11 +321,19 @@ SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double toleranc
   Rating bestRating = rate(best, sharpestTurn_rad, stripeReach_rad);
   std::vector<GateEnds> ends;
   std::vector<Corner> funnel;
-  for (double decade_m = kSmallestStep_m; decade_m <= tolerance_m; decade_m *= 10.0) {
+  // Once every gate is as long as it may reach, a larger tolerance draws the same string.
+  double longestReachTan = 0.0;
+  for (std::size_t i = 1; i + 1 < gates.size(); ++i) {
+    longestReachTan = std::max({longestReachTan, gates[i].leftReachTan, gates[i].rightReachTan});
+  }
+  bool allAtReach = false;
+  for (double decade_m = kSmallestStep_m; decade_m <= tolerance_m && !allAtReach;
+       decade_m *= 10.0) {
     for (const double step : kSteps) {
       const double stepTolerance_m = decade_m * step;
-      if (stepTolerance_m > tolerance_m) break;
+      if (stepTolerance_m > tolerance_m || allAtReach) break;
       const double angle_rad = gateLength_m(stepTolerance_m) / largestCurvatureRadius_m();
+      allAtReach = std::tan(angle_rad) >= longestReachTan;
       layGateEnds(gates, angle_rad, ends);
       std::vector<Corner> corners = tautString(ends, funnel);
       const Rating rating = rate(corners, sharpestTurn_rad, stripeReach_rad);

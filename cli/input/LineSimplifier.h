@@ -10,7 +10,7 @@
 // both ways, and it turns only at the end of a gate, where the corridor makes it. A wider
 // tolerance widens every gate, so the string gets no longer as the tolerance grows.
 //
-// The candidates are the taut strings at 10, 12, 15, 20, 25, 30, 40, 50, 60 and 80 m times each
+// The candidates are the taut strings at 10, 15, 20, 25, 30, 40, 50, 60 and 80 m times each
 // power of ten up to the tolerance (the line itself among them); the result is the one with
 // the fewest turns sharper than the vehicle flies without a loop, counted as the stripes fly
 // them (turns that fold a stripe's leg between them away count as one), then the shortest.
