@@ -499,9 +499,11 @@ class SwathIndex {
   bool exhausted() const { return static_cast<double>(tests_.load()) > mostTests_; }
 
  private:
-  // Twice the typical swath's size (the square root of its length times its width): a long
-  // narrow swath is filed in pieces of at most half a cell each way, each meeting at most two
-  // cells along each axis, and a cell holds few swaths, so a line's segment has few to test.
+  // Three times the typical swath's size (the square root of its length times its width): a
+  // long narrow swath is filed in pieces of at most half a cell each way, each meeting at most
+  // two cells along each axis, and a cell holds few swaths, so a line's segment has few to test.
+  // Smaller cells file each swath in more pieces, which on routes planned over coasts costs
+  // more than the tests they save.
   // Swaths that reach far would each meet many such cells: the cell then grows until the swaths
   // meet at most kCellsPerSwath cells each on average, so that the index stays linear in the
   // swaths however far they reach.
@@ -513,7 +515,7 @@ class SwathIndex {
     }
     if (extents.empty()) return 1.0;
     std::nth_element(extents.begin(), extents.begin() + extents.size() / 2, extents.end());
-    double cell_m = std::max(1.0, 2.0 * extents[extents.size() / 2]);
+    double cell_m = std::max(1.0, 3.0 * extents[extents.size() / 2]);
     // Pieces each way, with one cell more each way and two deep, for every swath.
     const auto cellsMet = [&](double size_m) {
       double cells = 0.0;
