@@ -432,10 +432,16 @@ class SwathIndex {
     std::vector<std::size_t> lastOfStripe(stripes_, std::numeric_limits<std::size_t>::max());
     std::vector<std::size_t> lastSegment(swaths_.size(), vertices.size());
     // The segment each stripe is known to cover whole, and the swaths that covered the last
-    // segment whole: far-reaching swaths cover many segments, and once one of a stripe's swaths
-    // holds a segment, the stripe's others add nothing to it.
+    // segment whole: far-reaching swaths cover many segments, and once a stripe's swaths hold a
+    // segment from end to end, the stripe's others add nothing to it.
     std::vector<std::size_t> wholeBy(stripes_, vertices.size());
     std::vector<std::uint32_t> holders, lastHolders;
+    struct Ends {
+      std::size_t segment;
+      double fromStart;  // [0, fromStart] of the segment is covered
+      double toEnd;      // and [toEnd, 1]
+    };
+    std::vector<Ends> stripeEnds(stripes_, Ends{vertices.size(), 0.0, 1.0});
     const double piece_m = grid_.cell_m() / 2.0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
       if (exhausted()) break;
@@ -465,7 +471,15 @@ class SwathIndex {
         if (enter == 0.0 && leave == 1.0) {
           wholeBy[stripe] = j;
           holders.push_back(k);
+          return;
         }
+        // The stripe's stretches of this segment so far, from its start and to its end: the
+        // segment is whole once they meet.
+        Ends& ends = stripeEnds[stripe];
+        if (ends.segment != j) ends = {j, 0.0, 1.0};
+        if (enter <= ends.fromStart) ends.fromStart = std::max(ends.fromStart, leave);
+        if (leave >= ends.toEnd) ends.toEnd = std::min(ends.toEnd, enter);
+        if (ends.fromStart >= ends.toEnd) wholeBy[stripe] = j;
       };
       std::swap(holders, lastHolders);
       holders.clear();
