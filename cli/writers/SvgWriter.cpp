@@ -23,7 +23,9 @@ constexpr double profileHeight_px = 240.0;
 std::string px(double value) { return fixedText(value, 1); }
 
 // `text` broken at blanks into lines of at most `width` characters; a longer word (a long file
-// name) is broken after every `width` characters of it, so that no line runs off the picture.
+// name) is broken after the last '-', '_', '.' or '/' that keeps a piece within `width`, else
+// after `width` characters, so that no line runs off the picture and names break where they
+// read well.
 std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
   std::istringstream words(text);
@@ -33,9 +35,15 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
       lines.back() += " " + word;
       continue;
     }
-    for (std::size_t from = 0; from < word.size(); from += width) {
-      lines.push_back(word.substr(from, width));
+    std::size_t from = 0;
+    while (word.size() - from > width) {
+      const std::size_t separator = word.find_last_of("-_./", from + width - 1);
+      const std::size_t piece =
+          separator != std::string::npos && separator >= from ? separator + 1 - from : width;
+      lines.push_back(word.substr(from, piece));
+      from += piece;
     }
+    lines.push_back(word.substr(from));
   }
   return lines;
 }

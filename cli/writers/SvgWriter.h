@@ -11,7 +11,8 @@
 // elsewhere (class "home"), their labels (classes "start-label", "home-label") where they cross the
 // fewest lines, a scale bar in metres or kilometres, a north arrow and a legend with the route's
 // figures (and the share of the target line imaged; the swaths' colours as "swath-key" bands with
-// "data-stripe"). The title is wrapped to the legend's width, long words broken.
+// "data-stripe"). The title is wrapped to the legend's width, a long name broken after a '-', '_',
+// '.' or '/'.
 #pragma once
 
 #include "PlannedRoute.h"

@@ -140,6 +140,11 @@ TEST(RibbonPlanPicture, ALongTargetNameIsWrappedInsideTheLegend) {
     EXPECT_LE(std::stod(titles[i].at("x")) + 8.5 * lines[i].size(), panelRight)
         << "title line \"" << lines[i] << "\" runs off the legend";
     joined += lines[i];
+    // The name's lines (after "ribbon route over") break where the name has a separator.
+    if (i > 0 && i + 1 < lines.size()) {
+      EXPECT_NE(std::string("-_./").find(lines[i].back()), std::string::npos)
+          << "title line \"" << lines[i] << "\" breaks inside a word";
+    }
   }
   EXPECT_NE(joined.find(name), std::string::npos) << "the whole name is shown: " << joined;
 }
