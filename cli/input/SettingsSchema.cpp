@@ -39,7 +39,9 @@ std::string choiceList(const SettingSpec& spec) {
   std::string list;
   for (std::size_t i = 0; i < spec.choices.size(); ++i) {
     if (i > 0) list += i + 1 == spec.choices.size() ? " or " : ", ";
-    list += "\"" + std::string(spec.choices[i]) + "\"";
+    list += '"';
+    list += spec.choices[i];
+    list += '"';
   }
   return list + " (any letter case)";
 }

@@ -25,9 +25,12 @@ std::string ringGeoJson(double across_m, double along_m, int vertices) {
   std::string coordinates;
   for (int k = 0; k <= vertices; ++k) {
     const double angle = 2.0 * std::numbers::pi * (k % vertices) / vertices;
-    coordinates += (k > 0 ? "," : "") + std::string("[") +
-                   std::to_string(8.45 + std::cos(angle) * across_m / 2.0 / 85000.0) + "," +
-                   std::to_string(40.0 + std::sin(angle) * along_m / 2.0 / 111000.0) + "]";
+    if (k > 0) coordinates += ',';
+    coordinates += '[';
+    coordinates += std::to_string(8.45 + std::cos(angle) * across_m / 2.0 / 85000.0);
+    coordinates += ',';
+    coordinates += std::to_string(40.0 + std::sin(angle) * along_m / 2.0 / 111000.0);
+    coordinates += ']';
   }
   return R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
          R"("geometry":{"type":"LineString","coordinates":[)" +

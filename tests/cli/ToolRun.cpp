@@ -48,7 +48,10 @@ ToolResult runTool(const std::filesystem::path& program, const std::vector<std::
   std::string command = "cd " + quoted(folder.string()) + " && ";
   for (const std::string& assignment : environment) command += "env " + quoted(assignment) + " ";
   command += quoted(program.string());
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += quoted(argument);
+  }
   command += " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
   ToolResult result;
   result.status = exitStatusOf(std::system(command.c_str()));
