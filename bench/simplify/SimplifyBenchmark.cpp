@@ -1,6 +1,6 @@
 // bench_simplify: simplifyLine over generated coast-like lines (CoastLine.h) of 10^3 to 10^5
-// vertices at tolerances of 100 m and 5 km, for a vehicle that flies through 60 degrees along
-// stripes up to 1 km beside the line: linear in the vertices, 10^5 within 0.2 s.
+// vertices at tolerances of 100 m and 5 km, its candidates ranked without planning them:
+// linear in the vertices, 10^5 within 0.2 s.
 //
 // With --table it prints, for the bundled coast and two generated coasts of 3000 vertices,
 // the pre-turn loops and route length flown (FlownRoute.h: 4 stripes 500 m apart, orbit 200 m,
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +24,19 @@ namespace {
 
 using kv::wen::qel::Coordinate;
 
+// Ranks the candidates by their vertices alone, so that the generalisation is timed without
+// the planning that ranks them in ribbon-plan.
+std::optional<ribbon::cli::FlightCost> fewestVertices(const std::vector<Coordinate>& candidate) {
+  return ribbon::cli::FlightCost{0, static_cast<double>(candidate.size())};
+}
+
 void simplifyCoast(benchmark::State& state) {
   const auto line = ribbon::reference::coastLine(static_cast<int>(state.range(0)), 11);
   const double tolerance_m = static_cast<double>(state.range(1));
   std::size_t kept = 0;
   for (auto _ : state) {
     const ribbon::cli::SimplifiedLine simplified =
-        ribbon::cli::simplifyLine(line, tolerance_m, 60.0, 1000.0);
+        ribbon::cli::simplifyLine(line, tolerance_m, fewestVertices);
     kept = simplified.vertices.size();
     benchmark::DoNotOptimize(kept);
   }

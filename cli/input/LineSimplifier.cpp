@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numbers>
+#include <optional>
 
 namespace ribbon::cli {
 namespace {
@@ -187,67 +187,6 @@ std::vector<Corner> tautString(const std::vector<GateEnds>& gates, std::vector<C
   return corners;
 }
 
-// How a candidate flies: its turns sharper than the vehicle turns, then its length (radians).
-struct Rating {
-  int sharpTurns = 0;
-  double length_rad = 0.0;
-  bool operator<(const Rating& other) const {
-    return sharpTurns != other.sharpTurns ? sharpTurns < other.sharpTurns
-                                          : length_rad < other.length_rad;
-  }
-};
-
-// The turns of `corners` sharper than `sharpestTurn_rad`, as the stripes `stripeReach_rad`
-// beside the line fly them: on the inside of a bend a stripe's leg is shorter than the line's
-// by the reach times the tangent of half the turn at either end, and a leg shorter than that
-// folds away, so that the turns on either side of it are flown as one. Legs are measured by
-// their chords, and turns between the chords, which is all the same at the lengths that matter.
-Rating rate(const std::vector<Corner>& corners, double sharpestTurn_rad, double stripeReach_rad) {
-  Rating rating;
-  const double cosSharpest = std::cos(sharpestTurn_rad);
-  struct Turn {
-    double cos = 1.0;
-    double sin = 0.0;  // left positive
-    double tanHalf() const { return std::abs(sin) / std::max(1.0 + cos, 1e-3); }
-  };
-  double bend_rad = 0.0;  // the turns flown as one so far, when more than one
-  int bendTurns = 0;
-  Turn last;
-  const auto closeBend = [&] {
-    const bool sharp =
-        bendTurns > 1 ? std::abs(bend_rad) > sharpestTurn_rad : last.cos < cosSharpest;
-    if (bendTurns > 0 && sharp) ++rating.sharpTurns;
-  };
-  UnitVector in = {};
-  double inLength = 0.0;
-  for (std::size_t k = 1; k < corners.size(); ++k) {
-    const UnitVector& a = corners[k - 1].position;
-    const UnitVector& b = corners[k].position;
-    const UnitVector chord = {b.x - a.x, b.y - a.y, b.z - a.z};
-    const double length = std::sqrt(dot(chord, chord));
-    rating.length_rad += length;
-    const UnitVector out = {chord.x / length, chord.y / length, chord.z / length};
-    if (k > 1) {
-      const Turn turn = {dot(in, out), dot(cross(in, out), a)};
-      const double foldingLeg = stripeReach_rad * (last.tanHalf() + turn.tanHalf());
-      const bool sameWay = (turn.sin > 0.0) == (last.sin > 0.0);
-      if (bendTurns > 0 && sameWay && inLength < foldingLeg) {
-        if (bendTurns == 1) bend_rad = std::atan2(last.sin, last.cos);
-        bend_rad += std::atan2(turn.sin, turn.cos);
-        ++bendTurns;
-      } else {
-        closeBend();
-        bendTurns = 1;
-      }
-      last = turn;
-    }
-    in = out;
-    inLength = length;
-  }
-  closeBend();
-  return rating;
-}
-
 // Whether each leg of `corners` crosses the gates between its corners, from their left ends
 // to their right, in order. Then each vertex lies within the gate's length of where the result
 // crosses its gate, and each stretch of the result between two crossings within it of the
@@ -278,6 +217,47 @@ bool crossesEveryGate(const std::vector<Corner>& corners, const std::vector<Gate
   return true;
 }
 
+// A candidate's rank: the cost of flying it, then its vertices; lower is better.
+struct Rank {
+  FlightCost cost;
+  std::size_t vertices = 0;
+  bool operator<(const Rank& other) const {
+    if (cost.preturnLoops != other.cost.preturnLoops) {
+      return cost.preturnLoops < other.cost.preturnLoops;
+    }
+    if (cost.routeLength_m != other.cost.routeLength_m) {
+      return cost.routeLength_m < other.cost.routeLength_m;
+    }
+    return vertices < other.vertices;
+  }
+};
+
+std::optional<Rank> rankOf(const std::optional<FlightCost>& cost, std::size_t vertices) {
+  if (!cost) return std::nullopt;
+  return Rank{*cost, vertices};
+}
+
+bool sameCorners(const std::vector<Corner>& a, const std::vector<Corner>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Corner& x, const Corner& y) {
+    return x.gate == y.gate && same(x.position, y.position);
+  });
+}
+
+// The vertices of the line where `corners` turn: each corner placed on its gate with the height
+// and w of the gate's vertex, the line's ends as they are.
+std::vector<Coordinate> verticesOf(const std::vector<Corner>& corners,
+                                   const std::vector<Coordinate>& line,
+                                   const std::vector<std::size_t>& distinct) {
+  std::vector<Coordinate> vertices;
+  vertices.reserve(corners.size());
+  for (const Corner& corner : corners) {
+    Coordinate vertex = line[distinct[corner.gate]];
+    if (corner.gate != 0 && corner.gate + 1 != distinct.size()) placeAt(corner.position, vertex);
+    vertices.push_back(vertex);
+  }
+  return vertices;
+}
+
 // The tolerances tried, in metres: 1, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times 10, 100, 1000,
 // ..., so that a round tolerance is tried as given. The same steps below any tolerance are
 // tried, so that the choice gets no worse when the tolerance grows.
@@ -287,7 +267,7 @@ constexpr std::array<double, 9> kSteps = {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0
 }  // namespace
 
 SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double tolerance_m,
-                            double minTurnAngle_deg, double stripeReach_m) {
+                            const FlightCostOf& costOf) {
   SimplifiedLine simplified;
   // The line's vertices, each repeat counted once.
   std::vector<std::size_t> distinct;
@@ -314,11 +294,12 @@ SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double toleranc
   gates.emplace_back().at = units.back();
   keepGatesApart(gates, 3);
 
-  const double sharpestTurn_rad = (180.0 - minTurnAngle_deg) * std::numbers::pi / 180.0;
-  const double stripeReach_rad = stripeReach_m / largestCurvatureRadius_m();
+  // The line itself, its repeats dropped, is the first candidate.
   std::vector<Corner> best;
   for (std::size_t c = 0; c < gates.size(); ++c) best.push_back({gates[c].at, c});
-  Rating bestRating = rate(best, sharpestTurn_rad, stripeReach_rad);
+  for (const std::size_t i : distinct) simplified.vertices.push_back(line[i]);
+  std::optional<Rank> bestRank = rankOf(costOf(simplified.vertices), best.size());
+  std::vector<Corner> ranked = best;  // the candidate ranked last
   std::vector<GateEnds> ends;
   std::vector<Corner> funnel;
   // Once every gate is as long as it may reach, a larger tolerance draws the same string.
@@ -336,23 +317,25 @@ SimplifiedLine simplifyLine(const std::vector<Coordinate>& line, double toleranc
       allAtReach = std::tan(angle_rad) >= longestReachTan;
       layGateEnds(gates, angle_rad, ends);
       std::vector<Corner> corners = tautString(ends, funnel);
-      const Rating rating = rate(corners, sharpestTurn_rad, stripeReach_rad);
       // A closed line narrower than the tolerance would shrink to its first vertex alone,
       // which cannot be flown.
       const bool collapsed =
           corners.size() == 2 && same(corners.front().position, corners.back().position);
-      if (!collapsed && rating < bestRating && crossesEveryGate(corners, gates, ends)) {
+      // A string drawn again at the next tolerance ranks as it did.
+      if (collapsed || sameCorners(corners, ranked) || !crossesEveryGate(corners, gates, ends)) {
+        continue;
+      }
+      std::vector<Coordinate> vertices = verticesOf(corners, line, distinct);
+      const std::optional<Rank> rank = rankOf(costOf(vertices), corners.size());
+      ranked = corners;
+      if (rank && (!bestRank || *rank < *bestRank)) {
         best = std::move(corners);
-        bestRating = rating;
+        bestRank = rank;
+        simplified.vertices = std::move(vertices);
       }
     }
   }
 
-  for (const Corner& corner : best) {
-    Coordinate vertex = line[distinct[corner.gate]];
-    if (corner.gate != 0 && corner.gate + 1 != gates.size()) placeAt(corner.position, vertex);
-    simplified.vertices.push_back(vertex);
-  }
   // Each vertex of the line is measured against the leg of the result that crosses its gate:
   // nearly first, and exactly where it is farthest.
   struct Deviation {

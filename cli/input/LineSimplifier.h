@@ -10,17 +10,19 @@
 // both ways, and it turns only at the end of a gate, where the corridor makes it. A wider
 // tolerance widens every gate, so the string gets no longer as the tolerance grows.
 //
-// The candidates are the taut strings at 10, 15, 20, 25, 30, 40, 50, 60 and 80 m times each
-// power of ten up to the tolerance (the line itself among them); the result is the one with
-// the fewest turns sharper than the vehicle flies without a loop, counted as the stripes fly
-// them (turns that fold a stripe's leg between them away count as one), then the shortest.
-// Since the same candidates lie below any larger tolerance, a larger tolerance never gives
-// more of those turns, nor, with as many, a longer line. Linear in the vertices for each
-// candidate.
+// The candidates are the line itself and the taut strings at 10, 15, 20, 25, 30, 40, 50, 60
+// and 80 m times each power of ten up to the tolerance; each is ranked by what flying it costs,
+// as the caller finds out (the pre-turn loops of the route planned along it, then the route's
+// length), then by its vertices, and the first of the lowest rank is the result. The same
+// candidates lie below any larger tolerance, so a larger tolerance never gives a route of more
+// loops, nor, with as many, a longer one; with fewer loops the route may be longer. Linear in
+// the vertices for each candidate, besides the ranking.
 #pragma once
 
 #include "kv/wen/qel/Coordinate.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace ribbon::cli {
@@ -34,11 +36,23 @@ struct SimplifiedLine {
   double largestDeviation_m = 0.0;
 };
 
-// `line` generalised within `tolerance_m` (metres) for a vehicle that flies through an
-// included angle of `minTurnAngle_deg` or more without a loop, along stripes up to
-// `stripeReach_m` beside the line. A tolerance under 10 m (or not a number), or a line of two
-// distinct vertices, keeps the line as it is.
+// What flying a candidate costs, compared in this order: the pre-turn loops of its route, then
+// the route's length in metres.
+struct FlightCost {
+  int preturnLoops = 0;
+  double routeLength_m = 0.0;
+};
+
+// The cost of flying a candidate line, or none when no route can be planned along it. Called
+// once for each distinct candidate, so it must give the same cost for the same line.
+using FlightCostOf =
+    std::function<std::optional<FlightCost>(const std::vector<kv::wen::qel::Coordinate>&)>;
+
+// `line` generalised within `tolerance_m` (metres), the candidate of the lowest rank by
+// `costOf`; the line itself (its repeated vertices once) when none can be flown. A tolerance
+// under 10 m (or not a number), or a line of two distinct vertices, keeps the line as it is
+// without ranking it.
 SimplifiedLine simplifyLine(const std::vector<kv::wen::qel::Coordinate>& line, double tolerance_m,
-                            double minTurnAngle_deg, double stripeReach_m);
+                            const FlightCostOf& costOf);
 
 }  // namespace ribbon::cli

@@ -3,6 +3,7 @@
 #include "ConsoleCapture.h"
 #include "LineSimplifier.h"
 #include "Platform.h"
+#include "RouteSummary.h"
 
 #include "kv/wen/msn/Builder.h"
 #include "kv/wen/msn/Mission.h"
@@ -10,8 +11,9 @@
 #include "kv/wen/msn/PlannerDriver.h"
 #include "kv/wen/msn/Target.h"
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ribbon::cli {
 namespace {
@@ -23,19 +25,43 @@ struct HostPlan {
   EnteredRoute entered;
 };
 
-// About how far the farthest stripe lies from the target line: the given offsets, else whole
-// spacings up to half the stripe count on either side (one spacing for a single stripe).
-double stripeReach_m(kv::wen::msn::Planner& hostPlanner, kv::wen::msn::Target& target) {
-  const auto offsets = hostPlanner.properties().find("signOffsetList");
-  if (offsets != hostPlanner.properties().end()) {
-    double reach_m = 0.0;
-    for (const double offset_m : offsets->second.getAsDoubles()) {
-      reach_m = std::max(reach_m, std::abs(offset_m));
-    }
-    return reach_m;
+const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
+
+// The host's objects for one plan: a Planner carrying the planner settings, a Plan whose
+// performer's vehicle carries the payload, and the Target.
+struct HostObjects {
+  explicit HostObjects(const Settings& settings) {
+    vehicle.setPayload(payload);
+    performer.setMecha(vehicle);
+    plan.setPerformer(performer);
+    settings.applyTo(hostPlanner, plan, vehicle, payload, target);
   }
-  return std::max(1, target.stripeCount().getAsGInt32() / 2) *
-         std::abs(target.routeSpacing().getAsDouble());
+  kv::wen::msn::Sensor payload;
+  kv::wen::msn::Vehicle vehicle;
+  kv::wen::msn::Player performer;
+  kv::wen::msn::Plan plan;
+  kv::wen::msn::Target target;
+  kv::wen::msn::Planner hostPlanner;
+};
+
+// What flying `vertices` costs as the plug-in plans it with `settings`, entered at its first
+// point: its pre-turn loops and length, or none when planning fails. Its diagnostics and
+// console trace are dropped.
+std::optional<FlightCost> flightCost(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                                     const std::vector<kv::wen::qel::Coordinate>& vertices) {
+  const DiagnosticsCapture capture(false);
+  std::string console;
+  const ConsoleCapture::ThreadSink sink(console);
+  try {
+    HostObjects host(settings);
+    host.target.shape().resetVertices(vertices);
+    driver.pfnReplan(host.hostPlanner, host.plan, host.target, false, goOn);
+    if (!capture.failureLines().empty()) return std::nullopt;
+    const RouteSummary summary = summarize(copyPlannedRoute(host.plan.route(), vertices, -1));
+    return FlightCost{summary.preturnLoops, summary.length_m};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 // The host's objects are released on return, so the copy is finished and its swaths and
@@ -45,43 +71,36 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
                    const DiagnosticsCapture& capture, PhaseTimes& times) {
   // Made first, so that it also times the release of the host's objects on return.
   PhaseClock routeClock(times, "route");
-  kv::wen::msn::Sensor payload;
-  kv::wen::msn::Vehicle vehicle;
-  vehicle.setPayload(payload);
-  kv::wen::msn::Player performer;
-  performer.setMecha(vehicle);
-  kv::wen::msn::Plan plan;
-  plan.setPerformer(performer);
-  kv::wen::msn::Target target;
-  kv::wen::msn::Planner hostPlanner;
-  settings.applyTo(hostPlanner, plan, vehicle, payload, target);
+  HostObjects host(settings);
   TargetSimplification simplification;
   if (settings.simplify_m() > 0.0) {
     const SimplifiedLine simplified =
-        simplifyLine(line.vertices, settings.simplify_m(), vehicle.minTurnAngle().getAsDouble(),
-                     stripeReach_m(hostPlanner, target));
+        simplifyLine(line.vertices, settings.simplify_m(),
+                     [&](const std::vector<kv::wen::qel::Coordinate>& candidate) {
+                       return flightCost(driver, settings, candidate);
+                     });
     simplification = {settings.simplify_m(), static_cast<int>(line.vertices.size()),
                       static_cast<int>(simplified.vertices.size()), simplified.largestDeviation_m};
-    target.shape().resetVertices(simplified.vertices);
+    host.target.shape().resetVertices(simplified.vertices);
   } else {
-    target.shape().resetVertices(line.vertices);
+    host.target.shape().resetVertices(line.vertices);
   }
 
-  const kv::wen::msn::ProgressFunc goOn = [](double, const char*, void*) { return 1; };
   routeClock.stop();
   {
     const PhaseClock planClock(times, "plan");
-    driver.pfnReplan(hostPlanner, plan, target, false, goOn);
+    driver.pfnReplan(host.hostPlanner, host.plan, host.target, false, goOn);
   }
   routeClock.restart();
 
   const std::vector<std::string> failures = capture.failureLines();
   if (!failures.empty()) throw PlanningError("planning failed: " + failures.front());
-  const EnteredRoute entered = enterRoute(plan, target, entry, settings.homePosition());
-  const kv::wen::msn::Target ribbon = kv::wen::msn::Builder::lastResultOver(target);
-  HostPlan planned{copyPlannedRoute(plan.route(), target.shape().vertices(), line.featureId,
-                                    {&ribbon, entered.feederPoints, entered.reversed}),
-                   entered};
+  const EnteredRoute entered = enterRoute(host.plan, host.target, entry, settings.homePosition());
+  const kv::wen::msn::Target ribbon = kv::wen::msn::Builder::lastResultOver(host.target);
+  HostPlan planned{
+      copyPlannedRoute(host.plan.route(), host.target.shape().vertices(), line.featureId,
+                       {&ribbon, entered.feederPoints, entered.reversed}),
+      entered};
   planned.route.simplification = simplification;
   return planned;
 }

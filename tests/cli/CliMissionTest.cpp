@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 
 namespace ribbon::cli::test {
 namespace {
@@ -425,7 +426,8 @@ std::vector<kv::wen::qel::Coordinate> lineOf(const json& coordinates) {
 }
 
 // Simplifying the coast within a tolerance near the orbit radius removes most wiggles that each
-// needed a pre-turn loop, keeps the line's ends, and moves no vertex farther than the tolerance.
+// needed a pre-turn loop, keeps the line's ends, moves no vertex farther than the tolerance,
+// and tells the vertices kept and the largest deviation truly.
 TEST(MissionLine, SimplifyingTheCoastFliesFewerLoopsAndStaysWithinTheTolerance) {
   const std::vector<kv::wen::qel::Coordinate> coast = lineOf(
       readJson(example("sardinia-west-coast.geojson"))["features"][0]["geometry"]["coordinates"]);
@@ -461,7 +463,12 @@ TEST(MissionLine, SimplifyingTheCoastFliesFewerLoopsAndStaysWithinTheTolerance) 
     const std::vector<kv::wen::qel::Coordinate> simplified =
         lineOf(route["features"].back()["geometry"]["coordinates"]);
     ASSERT_EQ(route["features"].back()["properties"]["role"], "target");
-    EXPECT_LT(simplified.size(), coast.size() / 2);
+    // The generalised line is the one whose route flies the fewest loops, which need not be
+    // the string of the whole tolerance: it has fewer vertices than the coast, as many as the
+    // summary says.
+    EXPECT_LT(simplified.size(), coast.size());
+    const std::string told = " " + std::to_string(simplified.size()) + " after simplifying";
+    EXPECT_NE(run.out.find(told), std::string::npos) << run.out;
     const auto isEnd = [&](const kv::wen::qel::Coordinate& vertex) {
       return (vertex.x == coast.front().x && vertex.y == coast.front().y) ||
              (vertex.x == coast.back().x && vertex.y == coast.back().y);
@@ -472,7 +479,11 @@ TEST(MissionLine, SimplifyingTheCoastFliesFewerLoopsAndStaysWithinTheTolerance) 
       farthest_m = std::max(farthest_m, sampledDistanceToLine_m(vertex, simplified));
     }
     EXPECT_LE(farthest_m, row.tolerance_m + 0.01);
-    EXPECT_GT(farthest_m, row.tolerance_m / 2.0) << "the tolerance was used";
+    // The largest deviation told, in whole metres under a kilometre, is the one measured.
+    ASSERT_LT(farthest_m, 999.0);
+    const std::string deviation =
+        "(largest deviation " + std::to_string(static_cast<int>(std::lround(farthest_m))) + " m)";
+    EXPECT_NE(run.out.find(deviation), std::string::npos) << run.out;
   }
 }
 

@@ -1,7 +1,8 @@
 // LineSimplifier: distances to a geodesic checked against dense sampling of the geodesic; the
 // generalised line checked, on the bundled coast and generated ones, against what it promises:
 // within the tolerance of the line both ways (measured by sampling with GeographicLib), its
-// ends kept, its largest deviation told truly, and never longer as the tolerance grows.
+// ends kept, its largest deviation told truly; its candidates, each no longer than the one
+// before, and the choice among them by their cost.
 #include "LineGeodesy.h"
 #include "LineSimplifier.h"
 
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace ribbon::cli {
 namespace {
@@ -96,6 +99,11 @@ double farthestFrom_m(const std::vector<Coordinate>& points,
   return farthest_m;
 }
 
+// Ranks the candidates by their length alone, as for a vehicle that flies any turn.
+std::optional<FlightCost> shortest(const std::vector<Coordinate>& candidate) {
+  return FlightCost{0, length_m(candidate)};
+}
+
 // Points along `line`: its vertices and three between each two.
 std::vector<Coordinate> samplesOf(const std::vector<Coordinate>& line) {
   std::vector<Coordinate> samples;
@@ -139,7 +147,7 @@ TEST(LineSimplifier, StaysWithinTheToleranceOfTheLineBothWaysAndSaysHowFar) {
   for (const NamedLine& line : testLines()) {
     for (const double tolerance_m : {50.0, 300.0, 1000.0, 5000.0}) {
       SCOPED_TRACE(line.name + " within " + std::to_string(tolerance_m) + " m");
-      const SimplifiedLine simplified = simplifyLine(line.vertices, tolerance_m, 60.0, 1000.0);
+      const SimplifiedLine simplified = simplifyLine(line.vertices, tolerance_m, shortest);
       ASSERT_GE(simplified.vertices.size(), 2u);
       EXPECT_EQ(simplified.vertices.front().x, line.vertices.front().x);
       EXPECT_EQ(simplified.vertices.front().y, line.vertices.front().y);
@@ -163,19 +171,86 @@ TEST(LineSimplifier, StaysWithinTheToleranceOfTheLineBothWaysAndSaysHowFar) {
   }
 }
 
-TEST(LineSimplifier, NeverGetsLongerAsTheToleranceGrows) {
+const double kTolerances_m[] = {50.0,  100.0, 150.0,  200.0,  250.0,  300.0,  400.0, 500.0,
+                                600.0, 800.0, 1000.0, 1500.0, 2000.0, 3000.0, 5000.0};
+
+// The candidates ranked within `tolerance_m`, in the order they were.
+std::vector<std::vector<Coordinate>> candidatesOf(const std::vector<Coordinate>& line,
+                                                  double tolerance_m) {
+  std::vector<std::vector<Coordinate>> candidates;
+  simplifyLine(line, tolerance_m, [&](const std::vector<Coordinate>& candidate) {
+    candidates.push_back(candidate);
+    return shortest(candidate);
+  });
+  return candidates;
+}
+
+bool sameLine(const std::vector<Coordinate>& a, const std::vector<Coordinate>& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](const Coordinate& p, const Coordinate& q) { return p.x == q.x && p.y == q.y; });
+}
+
+// The candidates within a tolerance are the line and its strings at growing tolerances, each
+// no longer than the one before, and they are ranked within any larger tolerance too, first
+// and in the same order: so the best of them can only get better as the tolerance grows.
+TEST(LineSimplifier, RanksTheStringsOfEverySmallerToleranceFirstEachNoLonger) {
   for (const NamedLine& line : testLines()) {
-    double previous_m = length_m(line.vertices);
-    double previousTolerance_m = 0.0;
-    for (const double tolerance_m : {50.0, 100.0, 150.0, 200.0, 250.0, 300.0, 400.0, 500.0, 600.0,
-                                     800.0, 1000.0, 1500.0, 2000.0, 3000.0, 5000.0}) {
-      const double simplified_m =
-          length_m(simplifyLine(line.vertices, tolerance_m, 60.0, 1000.0).vertices);
-      EXPECT_LE(simplified_m, previous_m + 1e-6)
-          << line.name << ": " << tolerance_m << " m against " << previousTolerance_m << " m";
-      previous_m = simplified_m;
-      previousTolerance_m = tolerance_m;
+    const std::vector<std::vector<Coordinate>> widest = candidatesOf(line.vertices, 5000.0);
+    ASSERT_GT(widest.size(), 5u) << line.name;
+    EXPECT_TRUE(sameLine(widest.front(), line.vertices)) << line.name;
+    for (std::size_t k = 1; k < widest.size(); ++k) {
+      EXPECT_LE(length_m(widest[k]), length_m(widest[k - 1]) + 1e-6)
+          << line.name << ": candidate " << k;
     }
+    for (const double tolerance_m : kTolerances_m) {
+      const std::vector<std::vector<Coordinate>> candidates =
+          candidatesOf(line.vertices, tolerance_m);
+      ASSERT_LE(candidates.size(), widest.size()) << line.name << " within " << tolerance_m;
+      for (std::size_t k = 0; k < candidates.size(); ++k) {
+        EXPECT_TRUE(sameLine(candidates[k], widest[k]))
+            << line.name << " within " << tolerance_m << " m: candidate " << k;
+      }
+    }
+  }
+}
+
+// A cost that has nothing to do with the candidates' shapes: whatever the costs, the result
+// is the lowest ranked candidate (fewest loops, then the shortest route, then the fewest
+// vertices), it never ranks higher as the tolerance grows, and the line itself is kept when
+// nothing can be flown.
+TEST(LineSimplifier, ChoosesTheLowestRankedCandidateWhateverTheCosts) {
+  const auto scrambled = [](const std::vector<Coordinate>& candidate) {
+    const auto hash = static_cast<int>(candidate.size() * 7919 % 11);
+    return std::optional<FlightCost>(FlightCost{hash % 4, 1000.0 * (hash % 3)});
+  };
+  const auto rankOf = [&](const std::vector<Coordinate>& candidate) {
+    const FlightCost cost = *scrambled(candidate);
+    return std::make_tuple(cost.preturnLoops, cost.routeLength_m, candidate.size());
+  };
+  for (const NamedLine& line : testLines()) {
+    auto previous = rankOf(line.vertices);
+    for (const double tolerance_m : kTolerances_m) {
+      SCOPED_TRACE(line.name + " within " + std::to_string(tolerance_m) + " m");
+      std::vector<std::tuple<int, double, std::size_t>> ranks;
+      const SimplifiedLine simplified =
+          simplifyLine(line.vertices, tolerance_m, [&](const std::vector<Coordinate>& candidate) {
+            ranks.push_back(rankOf(candidate));
+            return scrambled(candidate);
+          });
+      const auto rank = rankOf(simplified.vertices);
+      EXPECT_EQ(rank, *std::min_element(ranks.begin(), ranks.end()));
+      EXPECT_LE(rank, previous);
+      previous = rank;
+    }
+    const auto none = [](const std::vector<Coordinate>&) { return std::optional<FlightCost>(); };
+    EXPECT_TRUE(sameLine(simplifyLine(line.vertices, 1000.0, none).vertices, line.vertices))
+        << line.name << ": nothing can be flown";
+    const auto notTheLine = [&](const std::vector<Coordinate>& candidate) {
+      return candidate.size() == line.vertices.size() ? std::nullopt : shortest(candidate);
+    };
+    EXPECT_LT(simplifyLine(line.vertices, 1000.0, notTheLine).vertices.size(), line.vertices.size())
+        << line.name << ": only the line itself cannot be flown";
   }
 }
 
@@ -195,7 +270,7 @@ TEST(LineSimplifier, KeepsSmallTolerancesAndShortLinesAsTheyAre) {
       {"two vertices, one repeated", {at(8.0, 40.0), at(8.0, 40.0), at(8.1, 40.1)}, 5000.0},
   };
   for (const Row& row : rows) {
-    const SimplifiedLine simplified = simplifyLine(row.line, row.tolerance_m, 60.0, 1000.0);
+    const SimplifiedLine simplified = simplifyLine(row.line, row.tolerance_m, shortest);
     ASSERT_EQ(simplified.vertices.size(), row.line.size()) << row.name;
     for (std::size_t i = 0; i < row.line.size(); ++i) {
       EXPECT_EQ(simplified.vertices[i].x, row.line[i].x) << row.name;
@@ -203,7 +278,7 @@ TEST(LineSimplifier, KeepsSmallTolerancesAndShortLinesAsTheyAre) {
     }
     EXPECT_EQ(simplified.largestDeviation_m, 0.0) << row.name;
   }
-  EXPECT_EQ(simplifyLine(wiggle, 50.0, 60.0, 1000.0).vertices.size(), 2u)
+  EXPECT_EQ(simplifyLine(wiggle, 50.0, shortest).vertices.size(), 2u)
       << "a wiggle of a metre within 50 m is straightened";
 }
 
@@ -227,7 +302,7 @@ TEST(LineSimplifier, KeepsAClosedLineSmallerThanTheToleranceFlyable) {
     }
     line.back() = line.front();
     for (const double tolerance_m : {500.0, 5000.0}) {
-      const SimplifiedLine simplified = simplifyLine(line, tolerance_m, 60.0, 1000.0);
+      const SimplifiedLine simplified = simplifyLine(line, tolerance_m, shortest);
       double farthest_m = 0.0;
       for (const Coordinate& vertex : simplified.vertices) {
         double distance_m = 0.0;

@@ -15,7 +15,8 @@ namespace {
 
 using kv::wen::qel::Coordinate;
 
-TEST(SimplifiedRoute, FliesNoMoreLoopsThanDouglasPeuckerAndNeverFartherAsTheToleranceGrows) {
+TEST(SimplifiedRoute,
+     FliesNoMoreLoopsThanDouglasPeuckerAndNeitherMoreLoopsNorFartherAsTheToleranceGrows) {
   struct Line {
     const char* name;
     std::vector<Coordinate> vertices;
@@ -30,6 +31,7 @@ TEST(SimplifiedRoute, FliesNoMoreLoopsThanDouglasPeuckerAndNeverFartherAsTheTole
   int loops = 0;
   int referenceLoops = 0;
   for (const Line& line : lines) {
+    int previousLoops = 0;
     double previousLength_m = 0.0;
     for (const double tolerance_m : tolerances_m) {
       SCOPED_TRACE(std::string(line.name) + " within " + std::to_string(tolerance_m) + " m");
@@ -40,8 +42,10 @@ TEST(SimplifiedRoute, FliesNoMoreLoopsThanDouglasPeuckerAndNeverFartherAsTheTole
           ribbon::reference::douglasPeucker(line.vertices, tolerance_m), 0.0);
       EXPECT_LE(flown.preturnLoops, reference.preturnLoops);
       if (tolerance_m > 0.0) {
+        EXPECT_LE(flown.preturnLoops, previousLoops);
         EXPECT_LE(flown.length_m, previousLength_m + 1.0);
       }
+      previousLoops = flown.preturnLoops;
       previousLength_m = flown.length_m;
       loops += flown.preturnLoops;
       referenceLoops += reference.preturnLoops;
