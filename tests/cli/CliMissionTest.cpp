@@ -42,6 +42,17 @@ json settingsWith(const std::string& exampleName,
   return settings;
 }
 
+// Writes a small drone that follows the tilted ground of dem.tif, with `changes` on top, as
+// drone.json in `folder`, beside the model.
+void writeTerrainDrone(const ScratchFolder& folder,
+                       std::vector<std::pair<json::json_pointer, json>> changes) {
+  writeElevationModel(folder / "dem.tif", tiltedGround);
+  changes.insert(changes.begin(), {{json::json_pointer("/target/adaptiveLine"), 0},
+                                   {json::json_pointer("/target/adaptiveAltitude"), 1},
+                                   {json::json_pointer("/plan/elevationModel"), "dem.tif"}});
+  writeText(folder / "drone.json", settingsWith("small-drone.json", changes).dump());
+}
+
 TEST(MissionHeights, WithoutFollowingTheRouteFliesAtTheRelativeHeightAboveTakeOff) {
   struct Row {
     const char* name;
@@ -130,13 +141,7 @@ TEST(MissionHeights, TerrainRouteIsWrittenInTheFrameItsFirmwareFlies) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.firmware);
     ScratchFolder folder;
-    writeElevationModel(folder / "dem.tif", tiltedGround);
-    const json settings =
-        settingsWith("small-drone.json", {{json::json_pointer("/target/adaptiveLine"), 0},
-                                          {json::json_pointer("/target/adaptiveAltitude"), 1},
-                                          {json::json_pointer("/plan/elevationModel"), "dem.tif"},
-                                          {json::json_pointer("/vehicle/firmware"), row.firmware}});
-    writeText(folder / "drone.json", settings.dump());
+    writeTerrainDrone(folder, {{json::json_pointer("/vehicle/firmware"), row.firmware}});
     const ToolResult run = runRibbonPlan({example("drone-road.geojson").string(), "-s",
                                           "drone.json", "-o", "route.plan", "-o", "route.geojson"},
                                          folder.path());
@@ -180,14 +185,8 @@ TEST(MissionHeights, TheFeederOfATerrainRouteCarriesTheGroundUnderItself) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.firmware);
     ScratchFolder folder;
-    writeElevationModel(folder / "dem.tif", tiltedGround);
-    const json settings =
-        settingsWith("small-drone.json", {{json::json_pointer("/target/adaptiveLine"), 0},
-                                          {json::json_pointer("/target/adaptiveAltitude"), 1},
-                                          {json::json_pointer("/plan/elevationModel"), "dem.tif"},
-                                          {json::json_pointer("/plan/homePosition"), {8.67, 39.92}},
-                                          {json::json_pointer("/vehicle/firmware"), row.firmware}});
-    writeText(folder / "drone.json", settings.dump());
+    writeTerrainDrone(folder, {{json::json_pointer("/plan/homePosition"), {8.67, 39.92}},
+                               {json::json_pointer("/vehicle/firmware"), row.firmware}});
     const ToolResult run =
         runRibbonPlan({example("drone-road.geojson").string(), "-s", "drone.json", "--feeder", "-o",
                        "route.plan", "-o", "route.geojson"},
