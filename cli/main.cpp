@@ -559,8 +559,9 @@ int main(int argc, char** argv) {
   const SettingSpec& simplifySpec = settingSpec("target.simplify");
   CLI::Option* simplify =
       app.add_option("--simplify", simplify_m,
-                     "Generalise the target line before planning: drop vertices within METRES of "
-                     "the line (the same as --set target.simplify=METRES)")
+                     "Generalise the target line before planning: a line within METRES of it both "
+                     "ways, chosen for the fewest pre-turn loops, then the shortest route (the "
+                     "same as --set target.simplify=METRES)")
           ->check(numberWithin("METRES", describeRange(simplifySpec),
                                [&](double value) { return inRange(simplifySpec, value); }));
   try {
