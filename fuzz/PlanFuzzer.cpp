@@ -7,7 +7,8 @@
 // One input is text (see the seed corpus):
 //   the settings JSON
 //   --set section.key=value      (any number of these lines, each one override)
-//   --start first|last|nearest   (optional lines: the route entry, the feeder, the split)
+//   --start first|last|nearest   (optional lines: the route entry, the feeder, the split,
+//                                 the take-off and the mission's end)
 //   --feeder
 //   --split
 //   --airborne
