@@ -40,6 +40,17 @@ std::string pageAddress(const std::filesystem::path& page, const std::string& fr
   return "file://" + std::filesystem::absolute(page).string() + fragment;
 }
 
+// route.html in `folder` loaded with its self-test, the DOM on stdout.
+ToolResult runPageSelfTest(const std::filesystem::path& folder) {
+  return runChromium(folder, {"--dump-dom", pageAddress(folder / "route.html", "#selftest")});
+}
+
+// Why a test skips when Chromium did not run: its status and the start of what it said.
+std::string cannotStart(const ToolResult& browser) {
+  return "Chromium cannot start here (status " + std::to_string(browser.status) +
+         "): " + browser.err.substr(0, 400);
+}
+
 std::string htmlUnescaped(std::string text) {
   const std::vector<std::pair<std::string, std::string>> entities = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
@@ -144,12 +155,8 @@ TEST(RibbonPlanPage, RunsOfflineInChromiumWithTheRoutesLayersAndAttributes) {
     writeElevationModel(folder / "dem.tif", tiltedGround);
     const ToolResult plan = runRibbonPlan(row.arguments, folder.path());
     ASSERT_EQ(plan.status, 0) << plan.err;
-    const ToolResult browser =
-        runChromium(folder.path(), {"--dump-dom", pageAddress(folder / "route.html", "#selftest")});
-    if (browser.status != 0 && browser.out.empty()) {
-      GTEST_SKIP() << "Chromium cannot start here (status " << browser.status
-                   << "): " << browser.err.substr(0, 400);
-    }
+    const ToolResult browser = runPageSelfTest(folder.path());
+    if (browser.status != 0 && browser.out.empty()) GTEST_SKIP() << cannotStart(browser);
     const json report = selfTest(browser.out);
     ASSERT_FALSE(report.is_null()) << "the page's script did not finish:\n"
                                    << browser.out.substr(0, 2000) << browser.err;
@@ -207,12 +214,8 @@ TEST(RibbonPlanPage, DrawsARouteAcrossTheAntimeridianInOnePiece) {
                 folder.path())
                 .status,
             0);
-  const ToolResult browser =
-      runChromium(folder.path(), {"--dump-dom", pageAddress(folder / "route.html", "#selftest")});
-  if (browser.status != 0 && browser.out.empty()) {
-    GTEST_SKIP() << "Chromium cannot start here (status " << browser.status
-                 << "): " << browser.err.substr(0, 400);
-  }
+  const ToolResult browser = runPageSelfTest(folder.path());
+  if (browser.status != 0 && browser.out.empty()) GTEST_SKIP() << cannotStart(browser);
   const json report = selfTest(browser.out);
   ASSERT_FALSE(report.is_null()) << browser.out.substr(0, 2000) << browser.err;
   EXPECT_EQ(report["errors"], json::array());
@@ -229,10 +232,7 @@ TEST(RibbonPlanPage, PaintsTheRouteInItsColours) {
   const ToolResult browser = runChromium(
       folder.path(),
       {"--screenshot=" + (folder / "page.png").string(), pageAddress(folder / "route.html", "")});
-  if (!std::filesystem::exists(folder / "page.png")) {
-    GTEST_SKIP() << "Chromium cannot start here (status " << browser.status
-                 << "): " << browser.err.substr(0, 400);
-  }
+  if (!std::filesystem::exists(folder / "page.png")) GTEST_SKIP() << cannotStart(browser);
   GDALAllRegister();
   const GDALDatasetUniquePtr shot(
       GDALDataset::Open((folder / "page.png").c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
