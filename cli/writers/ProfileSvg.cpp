@@ -18,15 +18,10 @@ constexpr double top_px = 28.0;
 constexpr double bottom_px = 40.0;
 // Text styles inline, so that a style sheet of the picture the chart is placed in does not
 // restyle it.
-constexpr const char* tickText =
-    "style=\"font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; font-size: 11px; "
-    "fill: #555555\"";
-constexpr const char* warningText =
-    "style=\"font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; font-size: 11px; "
-    "fill: #b2182b\"";
-constexpr const char* titleText =
-    "style=\"font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; font-size: 14px; "
-    "font-weight: bold; fill: #222222\"";
+const std::string fontStyle = "style=\"font-family: 'DejaVu Sans', Helvetica, Arial, sans-serif; ";
+const std::string tickText = fontStyle + "font-size: 11px; fill: #555555\"";
+const std::string warningText = fontStyle + "font-size: 11px; fill: #b2182b\"";
+const std::string titleText = fontStyle + "font-size: 14px; font-weight: bold; fill: #222222\"";
 
 std::string px(double value) { return fixedText(value, 1); }
 
