@@ -50,6 +50,12 @@ UnitVector headingTo(const UnitVector& at, const UnitVector& to) {
   return normalised(cross(cross(at, to), at));
 }
 
+// An angle by its cosine and sine.
+struct CosSin {
+  double cos = 1.0;
+  double sin = 0.0;
+};
+
 // The gate across a vertex: its vertex and the direction of its left end, seen in the direction
 // of travel; its ends lie the gate's angle along that direction and against it.
 struct Gate {
@@ -57,11 +63,11 @@ struct Gate {
   UnitVector left;  // zero at the line's ends, whose gates are the vertex alone
   // How far the gate may reach to the left and to the right: short of where it would cross
   // the gate of a nearby vertex, so that the corridor does not fold over itself
-  // (the tangents of the angles, and their cosines and sines as x and y).
+  // (the angles by their tangents, and again by their cosines and sines).
   double leftReachTan = std::numeric_limits<double>::max();
   double rightReachTan = std::numeric_limits<double>::max();
-  UnitVector leftReach;
-  UnitVector rightReach;
+  CosSin leftReach;
+  CosSin rightReach;
 };
 
 // The gate across `at`, reached from `before` and left towards `after`: along the bisector of
@@ -102,9 +108,9 @@ void keepGatesApart(std::vector<Gate>& gates, std::size_t neighbours) {
       }
     }
   }
-  const auto cosSin = [](double tangent) -> UnitVector {
+  const auto cosSin = [](double tangent) -> CosSin {
     const double c = 1.0 / std::sqrt(1.0 + tangent * tangent);
-    return {c, tangent * c, 0.0};
+    return {c, tangent * c};
   };
   for (Gate& gate : gates) {
     gate.leftReach = cosSin(gate.leftReachTan);
@@ -133,10 +139,10 @@ void layGateEnds(const std::vector<Gate>& gates, double angle_rad, std::vector<G
   for (const Gate& gate : gates) {
     const bool leftShort = gate.leftReachTan < t;
     const bool rightShort = gate.rightReachTan < t;
-    ends.push_back({along(gate.at, gate.left, leftShort ? gate.leftReach.x : c,
-                          leftShort ? gate.leftReach.y : s),
-                    along(gate.at, gate.left, rightShort ? gate.rightReach.x : c,
-                          rightShort ? -gate.rightReach.y : -s)});
+    ends.push_back({along(gate.at, gate.left, leftShort ? gate.leftReach.cos : c,
+                          leftShort ? gate.leftReach.sin : s),
+                    along(gate.at, gate.left, rightShort ? gate.rightReach.cos : c,
+                          rightShort ? -gate.rightReach.sin : -s)});
   }
 }
 
