@@ -31,8 +31,9 @@ struct FeatureResult {
   std::vector<DiagnosticLine> diagnostics;  // the lines sent through GDAL while planning
   std::string consoleTrace;                 // what the plug-in wrote to std::cout
   // "plan" (the plug-in's replan), "route" (the host's objects set up, the route entered and
-  // copied out of them, and they released), "stripes" (the stripes found, the altitudes set)
-  // and "coverage" (the swaths and their coverage).
+  // copied out of them with each point's stripe from the builder's result, and they released),
+  // "stripes" (the copy finished: the altitudes and home set) and "coverage" (the swaths and
+  // their coverage).
   PhaseTimes times;
 };
 
