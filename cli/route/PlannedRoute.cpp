@@ -1,6 +1,7 @@
 #include "PlannedRoute.h"
 
 #include "CliError.h"
+#include "MissionParts.h"
 #include "RouteStripes.h"
 
 #include "kv/wen/msn/Route.h"
@@ -148,10 +149,10 @@ void markFeeder(PlannedRoute& planned, int feederPoints) {
   }
 }
 
-// Homes farther from the route's start are worth a second look: PX4 does not start a mission
-// whose first waypoint lies more than 10 km from home, and much farther it is most likely a
-// typing slip, such as longitude and latitude swapped.
-constexpr double farHome_m = 10000.0;
+// Homes farther from the route's start are worth a second look: PX4 does not start such a
+// mission, and much farther it is most likely a typing slip, such as longitude and latitude
+// swapped.
+constexpr double farHome_m = px4FirstWaypointLimit_m;
 
 // `firstRoutePoint`: the index of the route's first point after the feeder leg, which begins
 // over home.
