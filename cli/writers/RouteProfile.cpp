@@ -34,6 +34,12 @@ RouteProfile routeProfile(const PlannedRoute& route, const TerrainGrid* terrain)
                        double latitude_deg) {
     ProfileSample sample{distance_m, flight_m, noValue, longitude_deg, latitude_deg};
     if (withGround) sample.ground_m = terrain->heightAt(longitude_deg, latitude_deg);
+    if (std::isfinite(sample.ground_m) && std::isfinite(sample.flight_m) &&
+        (!profile.lowestClearance ||
+         sample.flight_m - sample.ground_m <
+             profile.lowestClearance->flight_m - profile.lowestClearance->ground_m)) {
+      profile.lowestClearance = sample;
+    }
     profile.samples.push_back(sample);
   };
   double along_m = 0.0;
@@ -41,6 +47,12 @@ RouteProfile routeProfile(const PlannedRoute& route, const TerrainGrid* terrain)
     const RouteWaypoint& point = points[i];
     const double from_m = flightHeight_m(point, profile.aboveSeaLevel);
     add(along_m, from_m, point.longitude_deg, point.latitude_deg);
+    if (point.stripe >= 0) {
+      if (i == 0 || points[i - 1].stripe != point.stripe) {
+        profile.stripes.push_back({point.stripe, along_m, along_m});
+      }
+      profile.stripes.back().to_m = along_m;
+    }
     if (i + 1 == points.size()) break;
     const double leg_m = legs_m[i];
     const double to_m = flightHeight_m(points[i + 1], profile.aboveSeaLevel);
@@ -56,26 +68,6 @@ RouteProfile routeProfile(const PlannedRoute& route, const TerrainGrid* terrain)
       add(along_m + t * leg_m, from_m + t * (to_m - from_m), longitude_deg, latitude_deg);
     }
     along_m += leg_m;
-  }
-  for (const ProfileSample& sample : profile.samples) {
-    if (!std::isfinite(sample.ground_m) || !std::isfinite(sample.flight_m)) continue;
-    if (!profile.lowestClearance ||
-        sample.flight_m - sample.ground_m <
-            profile.lowestClearance->flight_m - profile.lowestClearance->ground_m) {
-      profile.lowestClearance = sample;
-    }
-  }
-  double distance_m = 0.0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const int stripe = points[i].stripe;
-    if (stripe >= 0) {
-      if (profile.stripes.empty() || profile.stripes.back().stripe != stripe ||
-          points[i - 1].stripe != stripe) {
-        profile.stripes.push_back({stripe, distance_m, distance_m});
-      }
-      profile.stripes.back().to_m = distance_m;
-    }
-    if (i < legs_m.size()) distance_m += legs_m[i];
   }
   return profile;
 }
