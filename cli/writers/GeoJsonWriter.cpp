@@ -3,8 +3,8 @@
 #include "Antimeridian.h"
 #include "JsonWriter.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {

@@ -13,8 +13,9 @@
 
 #include <cpl_string.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
