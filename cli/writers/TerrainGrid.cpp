@@ -39,6 +39,18 @@ class Arguments {
   throw PlanningError(path + ": " + what + (reason.empty() ? "" : ": " + reason));
 }
 
+struct Extent {
+  double width_m = 0.0;
+  double height_m = 0.0;
+};
+
+// The east-west extent of `bounds` at its middle latitude and its north-south extent.
+Extent extentOf(const GeoBounds& bounds) {
+  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * std::numbers::pi / 180.0;
+  return {(bounds.east_deg - bounds.west_deg) * metresPerDegree * std::cos(middle_rad),
+          (bounds.north_deg - bounds.south_deg) * metresPerDegree};
+}
+
 std::string uniqueMemoryPath(const char* extension) {
   static std::atomic<unsigned long> next{0};
   return "/vsimem/ribbon-terrain-" + std::to_string(next++) + extension;
@@ -53,12 +65,9 @@ TerrainGrid::TerrainGrid(const std::string& path, const GeoBounds& bounds, doubl
   const GDALDatasetUniquePtr source(
       GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
   if (!source) fail(path, "cannot open the elevation model", capture);
-  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * std::numbers::pi / 180.0;
-  const double width_m =
-      (bounds.east_deg - bounds.west_deg) * metresPerDegree * std::cos(middle_rad);
-  const double height_m = (bounds.north_deg - bounds.south_deg) * metresPerDegree;
-  columns_ = std::clamp(static_cast<int>(std::ceil(width_m / cellSize_m)), 2, 2048);
-  rows_ = std::clamp(static_cast<int>(std::ceil(height_m / cellSize_m)), 2, 2048);
+  const Extent extent = extentOf(bounds);
+  columns_ = std::clamp(static_cast<int>(std::ceil(extent.width_m / cellSize_m)), 2, 2048);
+  rows_ = std::clamp(static_cast<int>(std::ceil(extent.height_m / cellSize_m)), 2, 2048);
   Arguments arguments({"-of", "MEM", "-ot", "Float32", "-t_srs", "EPSG:4326", "-te",
                        fixedText(bounds.west_deg, 9), fixedText(bounds.south_deg, 9),
                        fixedText(bounds.east_deg, 9), fixedText(bounds.north_deg, 9), "-ts",
@@ -157,10 +166,8 @@ std::optional<TerrainGrid> terrainUnder(const PlannedRoute& route) {
   const double marginY = std::max((bounds.north_deg - bounds.south_deg) / 10.0, 0.002);
   bounds = {bounds.west_deg - marginX, bounds.south_deg - marginY, bounds.east_deg + marginX,
             bounds.north_deg + marginY};
-  const double middle_rad = (bounds.south_deg + bounds.north_deg) / 2.0 * std::numbers::pi / 180.0;
-  const double span_m =
-      std::max((bounds.east_deg - bounds.west_deg) * metresPerDegree * std::cos(middle_rad),
-               (bounds.north_deg - bounds.south_deg) * metresPerDegree);
+  const Extent extent = extentOf(bounds);
+  const double span_m = std::max(extent.width_m, extent.height_m);
   return TerrainGrid(route.elevationModel, bounds, std::max(span_m / 1500.0, 5.0));
 }
 
