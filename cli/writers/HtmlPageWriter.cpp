@@ -229,7 +229,8 @@ json routeJson(const PlannedRoute& route, const TerrainGrid* terrain) {
   for (const Coordinate& vertex : route.targetLine)
     target.push_back(positions.at(vertex.x, vertex.y));
   json stripes = json::array();
-  for (int stripe = 0; stripe < 8; ++stripe) stripes.push_back(stripeColour(stripe));
+  for (int stripe = 0; stripe < stripeColourCount; ++stripe)
+    stripes.push_back(stripeColour(stripe));
   return {{"frame", frameName(route.frame)},
           {"coverage", route.coverage.has_value()},
           {"stripeCount", route.stripeCount},

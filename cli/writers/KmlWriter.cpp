@@ -9,8 +9,6 @@
 namespace ribbon::cli {
 namespace {
 
-constexpr int stripeStyles = 8;  // the stripe colours repeat after eight
-
 // KML colours are aabbggrr; `rgb` is "#rrggbb".
 std::string kmlColour(const char* rgb, const char* alpha = "ff") {
   const std::string_view hex(rgb + 1, 6);
@@ -45,7 +43,7 @@ void fillStyle(TextSink& out, const std::string& id, const std::string& colour) 
 }
 
 void styles(TextSink& out) {
-  for (int stripe = 0; stripe < stripeStyles; ++stripe) {
+  for (int stripe = 0; stripe < stripeColourCount; ++stripe) {
     lineStyle(out, "stripe" + std::to_string(stripe), kmlColour(stripeColour(stripe)), 3.0);
     fillStyle(out, "swath" + std::to_string(stripe), kmlColour(stripeColour(stripe), "40"));
   }
@@ -214,7 +212,7 @@ void stripesFolder(TextSink& out, const PlannedRoute& route, bool altitudes) {
     while (to < points.size() && points[to].stripe == stripe) ++to;
     if (stripe >= 0 && to - from >= 2) {
       lineStart(out, "stripe " + std::to_string(stripe),
-                "stripe" + std::to_string(stripe % stripeStyles));
+                "stripe" + std::to_string(stripe % stripeColourCount));
       out.put("<ExtendedData><SchemaData schemaUrl=\"#stripes\">");
       simpleData(out, "stripe", static_cast<long long>(stripe));
       out.put("</SchemaData></ExtendedData>");
@@ -250,7 +248,7 @@ void swathsFolder(TextSink& out, const PlannedRoute& route) {
   out.put("<Folder><name>swaths</name>\n");
   for (const SwathRun& run : swathRuns(route.swaths)) {
     out.put("<Placemark><name>swath</name><styleUrl>#swath" +
-            std::to_string(run.stripe % stripeStyles) + "</styleUrl>");
+            std::to_string(run.stripe % stripeColourCount) + "</styleUrl>");
     out.put("<ExtendedData><SchemaData schemaUrl=\"#swaths\">");
     simpleData(out, "role", "swath");
     simpleData(out, "stripe", static_cast<long long>(run.stripe));

@@ -5,8 +5,8 @@
 namespace ribbon::cli {
 namespace {
 
-constexpr std::array<const char*, 8> stripeColours = {"#1f77b4", "#2ca02c", "#9467bd", "#d62728",
-                                                      "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
+constexpr std::array<const char*, stripeColourCount> stripeColours = {
+    "#1f77b4", "#2ca02c", "#9467bd", "#d62728", "#17becf", "#e377c2", "#8c564b", "#bcbd22"};
 
 }  // namespace
 

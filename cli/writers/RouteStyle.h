@@ -7,6 +7,8 @@
 
 namespace ribbon::cli {
 
+// How many stripe colours there are before they repeat.
+constexpr int stripeColourCount = 8;
 const char* stripeColour(int stripe);
 
 namespace colour {
