@@ -7,8 +7,8 @@
 // (and, at every length measured, never crosses itself).
 #include <benchmark/benchmark.h>
 
-#include <GeographicLib/Geodesic.hpp>
 #include <kv/wen/msn/RibbonTracker.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <chrono>
 #include <cmath>

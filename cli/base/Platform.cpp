@@ -3,23 +3,23 @@
 #include "CliError.h"
 
 #if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
+#  include <io.h>
+#  include <windows.h>
 #else
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
+#  include <dlfcn.h>
+#  include <fcntl.h>
+#  include <signal.h>
+#  include <sys/stat.h>
+#  include <time.h>
+#  include <unistd.h>
 
-#include <cerrno>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-#endif
+#  include <cerrno>
+#  if defined(__GLIBC__)
+#    include <malloc.h>
+#  endif
+#  if defined(__APPLE__)
+#    include <mach-o/dyld.h>
+#  endif
 #endif
 
 #include <cstdint>
@@ -108,7 +108,7 @@ void keepFreedMemoryForReuse() {}
 
 #else
 
-#if defined(__APPLE__)
+#  if defined(__APPLE__)
 const char* pluginFileName() { return "libribbon.dylib"; }
 
 std::filesystem::path runningProgram() {
@@ -117,7 +117,7 @@ std::filesystem::path runningProgram() {
   if (_NSGetExecutablePath(buffer.data(), &size) != 0) return {};
   return std::filesystem::weakly_canonical(buffer.data());
 }
-#else
+#  else
 const char* pluginFileName() { return "libribbon.so"; }
 
 std::filesystem::path runningProgram() {
@@ -125,7 +125,7 @@ std::filesystem::path runningProgram() {
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : program;
 }
-#endif
+#  endif
 
 void* libraryEntry(const std::filesystem::path& path, const std::string& entryName) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -187,13 +187,13 @@ double processCpu_s() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 double threadCpu_s() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void keepFreedMemoryForReuse() {
-#if defined(__GLIBC__)
+#  if defined(__GLIBC__)
   // Blocks up to 32 MiB (the most glibc allows) come from the threads' heaps rather than from
   // maps of their own, and a heap keeps up to 256 MiB free at its top: a route's vectors are
   // then reused by the thread's next feature instead of being unmapped and mapped again.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
+#  endif
 }
 
 #endif

@@ -40,9 +40,9 @@ void misbehave(kv::wen::msn::Planner& /*hostPlanner*/, kv::wen::msn::Plan& plan,
 }  // namespace
 
 #if defined(_WIN32)
-#define FAKE_PLUGIN_EXPORT __declspec(dllexport)
+#  define FAKE_PLUGIN_EXPORT __declspec(dllexport)
 #else
-#define FAKE_PLUGIN_EXPORT __attribute__((visibility("default")))
+#  define FAKE_PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
 
 extern "C" FAKE_PLUGIN_EXPORT void Register_Ribbon() {

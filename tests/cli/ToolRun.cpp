@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #if !defined(_WIN32)
-#include <sys/wait.h>
+#  include <sys/wait.h>
 #endif
 
 namespace ribbon::cli::test {

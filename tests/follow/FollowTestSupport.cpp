@@ -151,8 +151,8 @@ Route FollowingPlanner::followAlong(const std::vector<Coordinate>& line) {
 
 std::vector<kv::wen::msn::Waypoint> FollowingPlanner::planNormalRoute(
     kv::wen::msn::Target& /*target*/, kv::wen::msn::ProgressFunc /*progress*/) {
-  output = (this->*operation)(input, relativeHeight_m, startIndex,
-                              count.value_or(input.count()), tolerance_m);
+  output = (this->*operation)(input, relativeHeight_m, startIndex, count.value_or(input.count()),
+                              tolerance_m);
   return output.waypoints();
 }
 

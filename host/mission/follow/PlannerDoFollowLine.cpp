@@ -45,8 +45,7 @@ LineProfile lineProfile(const char* operation, const Target& target, const Route
 Route followLine(const char* operation, const Target& target, const Route& route,
                  double relativeHeight_m, int startIndex, int count, double tolerance_m,
                  follow::Fit fit) {
-  follow::checkFollowArguments(operation, route, relativeHeight_m, startIndex, count,
-                               tolerance_m);
+  follow::checkFollowArguments(operation, route, relativeHeight_m, startIndex, count, tolerance_m);
   const LineProfile profile = lineProfile(operation, target, route, startIndex, count);
   return follow::makeFollowedRoute(route, startIndex, count, profile.samples,
                                    fit(profile.samples, relativeHeight_m, tolerance_m),

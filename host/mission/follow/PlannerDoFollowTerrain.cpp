@@ -67,8 +67,8 @@ std::vector<follow::ProfileSample> terrainProfile(const char* operation, Elevati
 // What the three terrain operations share: checks, the model, the profile; `fit` and the
 // tolerance that it gets make the difference.
 Route followTerrain(const char* operation, const Plan& plan, const Route& route,
-                    double relativeHeight_m, int startIndex, int count, double tolerance_m, follow::Fit fit,
-                    double fitTolerance_m) {
+                    double relativeHeight_m, int startIndex, int count, double tolerance_m,
+                    follow::Fit fit, double fitTolerance_m) {
   follow::checkFollowArguments(operation, route, relativeHeight_m, startIndex, count, tolerance_m);
   ElevationModel model(elevationModelPath(operation, plan));
   const std::vector<follow::ProfileSample> samples =
