@@ -2,6 +2,7 @@
 
 #include "SettingsSchema.h"
 
+#include "ribbon/StripeOffsets.h"
 #include "ribbon/VehicleModel.h"
 
 #include "CliError.h"
@@ -441,9 +442,9 @@ void checkTogether(const Settings& settings, const Origins& origins) {
   if (settings.find("planner.signOffsetList") == nullptr) {
     const std::int64_t count = std::get<std::int64_t>(*settings.find("target.stripeCount"));
     const double spacing_m = std::get<double>(*settings.find("target.routeSpacing"));
-    // The outermost stripe lies half the count of spacings out (a single stripe: one).
     const double outermost_m =
-        static_cast<double>(std::max<std::int64_t>(1, count / 2)) * std::abs(spacing_m);
+        static_cast<double>(ribbon::outermostStripeMultiplier(static_cast<int>(count))) *
+        std::abs(spacing_m);
     if (outermost_m > kMaxStripeOffset_m) {
       throw InputError(sourceOf("target.routeSpacing", "target.stripeCount") +
                        ": target.stripeCount and target.routeSpacing: the outermost stripe would "

@@ -2,24 +2,13 @@
 
 #include "OperationNames.h"
 
+#include "ribbon/StripeOffsets.h"
 #include "ribbon/diagnostics/FailureTrap.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace kv::wen::msn {
-namespace {
-
-// The whole multiple of the spacing for stripe `index` of `stripeCount`: half the count down to
-// minus half, skipping 0 for an even count; a single stripe lies at +1.
-int offsetMultiplier(int stripeCount, int index) {
-  if (stripeCount == 1) return 1;
-  const int half = stripeCount / 2;
-  const int multiplier = half - index;
-  if (stripeCount % 2 == 0 && multiplier <= 0) return multiplier - 1;
-  return multiplier;
-}
-
-}  // namespace
 
 std::vector<double> RibbonPlanner::computerSignOffsetList(Target& target, bool& startsForward) {
   return ribbon::diagnostics::trapFailures(ribbon::planner::kComputerSignOffsetListName, [&] {
@@ -29,17 +18,16 @@ std::vector<double> RibbonPlanner::computerSignOffsetList(Target& target, bool& 
     if (stripeCount <= 0) throw std::invalid_argument("stripeCount must greater than 0.");
 
     // A zero or NaN spacing has no side, and leaves the caller's flag as it is.
-    if (spacing_m > 0.0) {
-      startsForward = turningRight;
-    } else if (spacing_m < 0.0) {
-      startsForward = !turningRight;
+    if (const std::optional<bool> forward =
+            ribbon::firstStripeStartsForward(spacing_m, turningRight)) {
+      startsForward = *forward;
     }
 
     std::vector<double> signOffsets_m;
     signOffsets_m.reserve(static_cast<std::size_t>(stripeCount));
     for (int index = 0; index < stripeCount; ++index) {
-      signOffsets_m.push_back(static_cast<double>(offsetMultiplier(stripeCount, index)) *
-                              spacing_m);
+      signOffsets_m.push_back(
+          static_cast<double>(ribbon::stripeOffsetMultiplier(stripeCount, index)) * spacing_m);
     }
     return signOffsets_m;
   });

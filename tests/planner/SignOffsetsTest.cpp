@@ -2,8 +2,11 @@
 #include "ribbon_test/ObservedPlanner.h"
 #include "ribbon_test/PlanningScene.h"
 
+#include "ribbon/StripeOffsets.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -87,6 +90,25 @@ TEST(SignOffsets, AStripeCountBelowOneIsOneFailureLineAndAnEmptyList) {
                                          "kv::wen::msn::RibbonPlanner::computerSignOffsetList"})
           << stripeCount;
     }
+  }
+}
+
+// ribbon-plan refuses settings by the outermost stripe's multiplier before it plans: it must be
+// the largest offset the plug-in lays out, in spacings, for every count.
+TEST(SignOffsets, TheOutermostMultiplierIsTheFarthestStripeThePluginLaysOut) {
+  std::vector<int> stripeCounts;
+  for (int count = 1; count <= 40; ++count) stripeCounts.push_back(count);
+  for (const int count : {255, 256, 9999, 10000}) stripeCounts.push_back(count);
+  for (const int stripeCount : stripeCounts) {
+    ribbon_test::ObservedPlanner planner;
+    kv::wen::msn::Target target = ribbon_test::makeTarget(
+        {}, {.stripeCount = stripeCount, .routeSpacing_m = -1.0, .turningRight = true});
+    bool flag = true;
+    const std::vector<double> offsets_m = planner.computerSignOffsetList(target, flag);
+    ASSERT_EQ(offsets_m.size(), static_cast<std::size_t>(stripeCount)) << stripeCount;
+    double farthest_m = 0.0;
+    for (const double offset_m : offsets_m) farthest_m = std::max(farthest_m, std::abs(offset_m));
+    EXPECT_EQ(farthest_m, ribbon::outermostStripeMultiplier(stripeCount)) << stripeCount;
   }
 }
 
