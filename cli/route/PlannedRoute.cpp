@@ -4,6 +4,8 @@
 #include "MissionParts.h"
 #include "RouteStripes.h"
 
+#include "ribbon/WaypointMarks.h"
+
 #include "kv/wen/msn/Route.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -26,8 +28,8 @@ bool flagSet(const kv::wen::qel::PropertyMap& map, const char* key) {
 }
 
 WaypointKind classify(const kv::wen::qel::PropertyMap& map) {
-  if (flagSet(map, "isPreturn")) return WaypointKind::preturn;
-  if (flagSet(map, "isRepetitive")) return WaypointKind::repeat;
+  if (flagSet(map, kPreturnMark)) return WaypointKind::preturn;
+  if (flagSet(map, kRepetitiveMark)) return WaypointKind::repeat;
   const kv::wen::qel::Property* action = findProperty(map, "actionType");
   if (action != nullptr && action->getAsGInt32() >= 1) return WaypointKind::action;
   return WaypointKind::waypoint;

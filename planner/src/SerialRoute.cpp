@@ -3,6 +3,7 @@
 #include "OperationNames.h"
 #include "PlannerSettings.h"
 
+#include "ribbon/WaypointMarks.h"
 #include "ribbon/diagnostics/FailureTrap.h"
 
 #include <kv/wen/msn/Actpoint.h>
@@ -18,8 +19,6 @@ constexpr int kMotionType = 128;
 constexpr double kRepeatTolerance = 1e-12;
 constexpr int kSideTurn_deg = 90;
 constexpr double kPi = 3.141592653589793;
-constexpr const char* kPreturnKey = "isPreturn";
-constexpr const char* kRepetitiveKey = "isRepetitive";
 
 bool nearlyEqual(double a, double b) { return std::fabs(a - b) < kRepeatTolerance; }
 
@@ -48,7 +47,7 @@ void appendLoopPoint(std::vector<Waypoint>& route, const Coordinate& loopPoint,
                      double vertexHeight_m) {
   Waypoint point(loopPoint.x, loopPoint.y, vertexHeight_m, loopPoint.w);
   point.motionType() = kMotionType;
-  point.properties()[kPreturnKey] = 1;
+  point.properties()[ribbon::kPreturnMark] = 1;
   route.push_back(point);
 }
 
@@ -89,7 +88,7 @@ bool appendPreTurnLoop(std::vector<Waypoint>& route, const qel::GeoSpheroid& geo
   appendLoopPoint(route, p3, corner.vertex.z);
   appendLoopPoint(route, p2, corner.vertex.z);
   appendLoopPoint(route, p1, corner.vertex.z);
-  appendActionPoint(route, corner.vertex, kRepetitiveKey);
+  appendActionPoint(route, corner.vertex, ribbon::kRepetitiveMark);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "PlannerSettings.h"
 #include "TargetWalk.h"
 
+#include "ribbon/WaypointMarks.h"
 #include "ribbon/diagnostics/DebugLine.h"
 
 #include <kv/wen/msn/Actpoint.h>
@@ -43,8 +44,8 @@ Actpoint toActionPoint(Waypoint& waypoint) {
 // are read with insert-on-read, so an aimed-at point carries both keys afterwards.
 bool isEligibleForAiming(Actpoint& actionPoint) {
   return actionPoint.actionType().getAsGInt32() >= 0 &&
-         !actionPoint.properties()["isPreturn"].getAsBoolean() &&
-         !actionPoint.properties()["isRepetitive"].getAsBoolean();
+         !actionPoint.properties()[kPreturnMark].getAsBoolean() &&
+         !actionPoint.properties()[kRepetitiveMark].getAsBoolean();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "MissionItems.h"
 #include "MissionParts.h"
 
+#include "ribbon/WaypointMarks.h"
+
 #include "kv/wen/msn/Actpoint.h"
 #include "kv/wen/msn/Route.h"
 
@@ -49,12 +51,12 @@ TEST(PlannedRoute, KindsFollowTheirPrecedence) {
   };
   const std::vector<Row> rows = {
       {"pre-turn before everything",
-       {{"isPreturn", 1}, {"isRepetitive", 1}, {"actionType", 1}},
+       {{kPreturnMark, 1}, {kRepetitiveMark, 1}, {"actionType", 1}},
        WaypointKind::preturn},
-      {"repeat before action", {{"isRepetitive", 1}, {"actionType", 1}}, WaypointKind::repeat},
+      {"repeat before action", {{kRepetitiveMark, 1}, {"actionType", 1}}, WaypointKind::repeat},
       {"action type 1", {{"actionType", 1}}, WaypointKind::action},
       {"action type 0 is no action", {{"actionType", 0}}, WaypointKind::waypoint},
-      {"flags set to 0", {{"isPreturn", 0}, {"isRepetitive", 0}}, WaypointKind::waypoint},
+      {"flags set to 0", {{kPreturnMark, 0}, {kRepetitiveMark, 0}}, WaypointKind::waypoint},
       {"nothing", {}, WaypointKind::waypoint},
   };
   for (const Row& row : rows) {

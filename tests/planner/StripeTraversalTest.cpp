@@ -4,6 +4,8 @@
 #include "ribbon_test/RouteInspection.h"
 #include "ribbon_test/StreamCapture.h"
 
+#include "ribbon/WaypointMarks.h"
+
 #include <kv/wen/msn/Actpoint.h>
 
 #include <gtest/gtest.h>
@@ -117,14 +119,14 @@ TEST_F(StripeTraversal, EveryPointIsAnActionPointAndOnlyVertexCrossingsAreAimed)
   for (std::size_t i = 0; i < route.size(); ++i) {
     Actpoint point(route[i]);
     EXPECT_EQ(point.entityType(), "ENT_Actpoint") << i;
-    EXPECT_EQ(point.properties().count("isPreturn"), 1u) << i;
+    EXPECT_EQ(point.properties().count(ribbon::kPreturnMark), 1u) << i;
     if (expectedKinds[i] == 'P') {
       // The eligibility test stops at the pre-turn mark: the repetition mark is not read.
-      EXPECT_EQ(point.properties().count("isRepetitive"), 0u) << i;
+      EXPECT_EQ(point.properties().count(ribbon::kRepetitiveMark), 0u) << i;
       EXPECT_EQ(point.properties().count("targetPointIndex"), 0u) << i;
       continue;
     }
-    EXPECT_EQ(point.properties().count("isRepetitive"), 1u) << i;
+    EXPECT_EQ(point.properties().count(ribbon::kRepetitiveMark), 1u) << i;
     EXPECT_EQ(point.targetPointIndex().getAsGInt32(), expectedIndex[i]) << i;
     EXPECT_EQ(point.actionType().getAsGInt32(), 1) << i;
   }

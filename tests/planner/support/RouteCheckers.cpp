@@ -2,6 +2,8 @@
 
 #include "ribbon_test/RouteInspection.h"
 
+#include "ribbon/WaypointMarks.h"
+
 #include <kv/wen/msn/Actpoint.h>
 #include <kv/wen/qel/GeoSpheroid.h>
 
@@ -52,8 +54,8 @@ LineDistance distanceToLine(const Coordinate& point, const std::vector<Coordinat
   return nearest;
 }
 
-bool isPreturn(const Waypoint& waypoint) { return hasFlag(waypoint, "isPreturn"); }
-bool isRepetitive(const Waypoint& waypoint) { return hasFlag(waypoint, "isRepetitive"); }
+bool isPreturn(const Waypoint& waypoint) { return hasFlag(waypoint, ribbon::kPreturnMark); }
+bool isRepetitive(const Waypoint& waypoint) { return hasFlag(waypoint, ribbon::kRepetitiveMark); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "ribbon_test/RouteInspection.h"
 
+#include "ribbon/WaypointMarks.h"
+
 #include <kv/wen/qel/GeoSpheroid.h>
 
 #include <cmath>
@@ -15,9 +17,9 @@ bool hasFlag(const kv::wen::msn::Waypoint& waypoint, const char* key) {
 std::string kindsOf(const std::vector<kv::wen::msn::Waypoint>& route) {
   std::string kinds;
   for (const kv::wen::msn::Waypoint& waypoint : route) {
-    if (hasFlag(waypoint, "isPreturn")) {
+    if (hasFlag(waypoint, ribbon::kPreturnMark)) {
       kinds += 'P';
-    } else if (hasFlag(waypoint, "isRepetitive")) {
+    } else if (hasFlag(waypoint, ribbon::kRepetitiveMark)) {
       kinds += 'R';
     } else if (waypoint.entityType() == "ENT_Actpoint") {
       kinds += 'A';
