@@ -102,7 +102,7 @@ std::optional<MissionEnd> missionEndNamed(const std::string& name) {
   return std::nullopt;
 }
 
-void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems, bool split,
+void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxMissionItems, bool split,
                     bool written) {
   const MissionBody body = missionBody(route);
   PreparedMission& mission = route.mission;
@@ -113,9 +113,9 @@ void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems
   mission.unmergedHeldItems =
       heldItemCount(mission.parts.front().size() + body.unmergedItems - body.items.size(),
                     route.vehicle.firmware);
-  mission.maxItems = maxItems;
-  if (split && mission.heldItems > maxItems)
-    mission.parts = splitMission(route, shape, body, maxItems);
+  mission.maxMissionItems = maxMissionItems;
+  if (split && mission.heldItems > maxMissionItems)
+    mission.parts = splitMission(route, shape, body, maxMissionItems);
   mission.partStartsFromHome_m.clear();
   for (const std::vector<MissionItem>& part : mission.parts) {
     const auto first = std::find_if(part.begin(), part.end(),
@@ -127,10 +127,10 @@ void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems
     for (std::vector<MissionItem>& part : mission.parts) std::vector<MissionItem>().swap(part);
     return;
   }
-  if (mission.heldItems > maxItems) {
+  if (mission.heldItems > maxMissionItems) {
     std::string warning = "the mission needs " + std::to_string(mission.heldItems) +
-                          " items, more than the vehicle's limit of " + std::to_string(maxItems) +
-                          " (vehicle.maxMissionItems)";
+                          " items, more than the vehicle's limit of " +
+                          std::to_string(maxMissionItems) + " (vehicle.maxMissionItems)";
     warning += split ? ": written in " + std::to_string(mission.parts.size()) + " parts"
                      : "; --split writes it in parts that fit";
     route.warnings.push_back(warning);
@@ -154,12 +154,12 @@ int heldItemCount(std::size_t itemCount, Firmware firmware) {
 
 std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
                                                    const MissionShape& shape,
-                                                   const MissionBody& body, int maxItems) {
+                                                   const MissionBody& body, int maxMissionItems) {
   const Firmware firmware = route.vehicle.firmware;
   std::vector<MissionItem> whole = wholeMission(route, shape, body);
-  if (heldItemCount(whole.size(), firmware) <= maxItems) return {std::move(whole)};
+  if (heldItemCount(whole.size(), firmware) <= maxMissionItems) return {std::move(whole)};
   const std::size_t room =
-      static_cast<std::size_t>(std::max(maxItems - heldItemCount(0, firmware), 0));
+      static_cast<std::size_t>(std::max(maxMissionItems - heldItemCount(0, firmware), 0));
   const std::vector<MissionItem>& items = body.items;
   const std::vector<Group> groups = groupsOf(items);
   const std::size_t endItems = missionEnd(route, shape.end, MissionItem{}).size();
@@ -188,7 +188,8 @@ std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
     }
     // A part flies at least one waypoint beyond where it starts.
     if (next == first) {
-      throw PlanningError("the mission cannot be split into parts of " + std::to_string(maxItems) +
+      throw PlanningError("the mission cannot be split into parts of " +
+                          std::to_string(maxMissionItems) +
                           " items (vehicle.maxMissionItems): one waypoint needs more");
     }
     for (std::size_t g = first; g < next; ++g) {

@@ -28,12 +28,12 @@ void checkMissionShape(const MissionShape& shape, VehicleType type);
 std::optional<MissionEnd> missionEndNamed(const std::string& name);
 
 // Builds the route's mission, shaped as `shape` asks, into route.mission: its parts (several only
-// when `split` and the mission does not fit `maxItems`), the items it holds with and without
-// merging points of one place, the limit and how far each part starts from home. When `written`
-// (a mission file is written), warnings name a count over the limit and, on PX4, parts that
-// start more than 10 km from home. Unless `written`, the parts are left empty: only their number
-// and the figures are kept.
-void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxItems, bool split,
+// when `split` and the mission does not fit `maxMissionItems`), the items it holds with and
+// without merging points of one place, `maxMissionItems` itself and how far each part starts from
+// home. When `written` (a mission file is written), warnings name a count over `maxMissionItems`
+// and, on PX4, parts that start more than 10 km from home. Unless `written`, the parts are left
+// empty: only their number and the figures are kept.
+void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxMissionItems, bool split,
                     bool written);
 
 // The whole mission of `body` (missionBody(route)): start, body, release and end.
@@ -43,11 +43,11 @@ std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionSh
 // The mission items a vehicle holds for `items`: ArduPilot keeps the home position as item 0.
 int heldItemCount(std::size_t itemCount, Firmware firmware);
 
-// The mission of `body` (missionBody(route)) in parts of at most `maxItems` held items each; one
-// part, the whole mission, when it fits. PlanningError when even a part of one waypoint does not
-// fit.
+// The mission of `body` (missionBody(route)) in parts of at most `maxMissionItems` held items
+// each; one part, the whole mission, when it fits. PlanningError when even a part of one waypoint
+// does not fit.
 std::vector<std::vector<MissionItem>> splitMission(const PlannedRoute& route,
                                                    const MissionShape& shape,
-                                                   const MissionBody& body, int maxItems);
+                                                   const MissionBody& body, int maxMissionItems);
 
 }  // namespace ribbon::cli

@@ -59,7 +59,7 @@ RouteSummary summarize(const PlannedRoute& route) {
   summary.coverage = route.coverage;
   summary.corridorCoverage = route.corridorCoverage;
   summary.missionItems = route.mission.heldItems;
-  summary.maxMissionItems = route.mission.maxItems;
+  summary.maxMissionItems = route.mission.maxMissionItems;
   summary.missionParts = static_cast<int>(route.mission.parts.size());
   summary.unmergedMissionItems = route.mission.unmergedHeldItems;
   summary.missionShape = route.mission.shape;

@@ -25,7 +25,7 @@ struct RouteSummary {
   // A relative route over a target line with heights: those heights are not flown.
   bool targetHeightsUnused = false;
   int missionItems = 0;     // items the mission needs on the vehicle; 0 when not prepared
-  int maxMissionItems = 0;  // the vehicle's limit
+  int maxMissionItems = 0;  // the vehicle's mission item limit (vehicle.maxMissionItems)
   int missionParts = 0;     // files each mission output is written in
   // The items with a waypoint (and region of interest) for every route point, however close.
   int unmergedMissionItems = 0;

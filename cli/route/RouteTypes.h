@@ -77,7 +77,7 @@ struct PreparedMission {
   std::vector<std::vector<MissionItem>> parts;  // in flight order; one part unless split
   int heldItems = 0;                            // items the whole mission needs on the vehicle
   int unmergedHeldItems = 0;  // the same with a waypoint for every route point, however close
-  int maxItems = 0;           // the vehicle's limit
+  int maxMissionItems = 0;    // the vehicle's mission item limit (vehicle.maxMissionItems)
   MissionShape shape;
   // How far each part's first positioned item lies from home (geodesic), in part order.
   std::vector<double> partStartsFromHome_m;

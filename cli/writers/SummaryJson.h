@@ -1,10 +1,11 @@
 // SummaryJson: the summary for programs (--summary-json): one JSON object with the target file,
 // whether outputs were written, and per route the figures of the printed summary, the mission's
-// items (with and without merging points of one place), limit, parts (and how far each
-// starts from home), take-off and end, and files, the target line's simplification, its coverage by
-// the swaths and that of the corridor between the outermost stripes ("corridorCoverage") (lengths
-// in metres, shares from 0 to 1, every gap as [from_m, to_m] along the line) and the warnings. With
-// --all, the number of line features and how many were planned.
+// items (with and without merging points of one place), the vehicle's mission item limit
+// ("maxItems", from vehicle.maxMissionItems), parts (and how far each starts from home), take-off
+// and end, and files, the target line's simplification, its coverage by the swaths and that of
+// the corridor between the outermost stripes ("corridorCoverage") (lengths in metres, shares from
+// 0 to 1, every gap as [from_m, to_m] along the line) and the warnings. With --all, the number of
+// line features and how many were planned.
 #pragma once
 
 #include "PlannedRoute.h"

@@ -57,8 +57,8 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
   struct Row {
     const char* name;
     std::vector<std::string> settings;
-    int limit;
-    bool aboveWhole;    // the limit is counted from the whole mission's number of items
+    int maxMissionItems;
+    bool aboveWhole;    // maxMissionItems is counted from the whole mission's number of items
     std::size_t parts;  // 0: more than one, as many as needed
   };
   ScratchFolder whole;
@@ -87,12 +87,15 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     ASSERT_EQ(runRibbonPlan(coastArguments(wholeArguments), whole.path()).status, 0);
     const json wholeItems = readJson(whole / "whole.plan")["mission"]["items"];
     const bool ardupilot = !row.settings.empty();
-    const int limit = row.aboveWhole ? static_cast<int>(wholeItems.size()) + row.limit : row.limit;
+    const int maxMissionItems = row.aboveWhole
+                                    ? static_cast<int>(wholeItems.size()) + row.maxMissionItems
+                                    : row.maxMissionItems;
 
     ScratchFolder folder;
     std::vector<std::string> arguments = settings;
-    arguments.insert(arguments.end(), {"--set", "vehicle.maxMissionItems=" + std::to_string(limit),
-                                       "--split", "-o", "route.plan", "-o", "route.waypoints"});
+    arguments.insert(arguments.end(),
+                     {"--set", "vehicle.maxMissionItems=" + std::to_string(maxMissionItems),
+                      "--split", "-o", "route.plan", "-o", "route.waypoints"});
     const ToolResult run = runRibbonPlan(coastArguments(arguments), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<json> parts;
@@ -102,7 +105,7 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
       EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
       parts.push_back(readJson(folder / "route.plan")["mission"]["items"]);
     } else {
-      EXPECT_NE(run.err.find("more than the vehicle's limit of " + std::to_string(limit)),
+      EXPECT_NE(run.err.find("more than the vehicle's limit of " + std::to_string(maxMissionItems)),
                 std::string::npos)
           << run.err;
       for (std::size_t k = 1;
@@ -122,7 +125,7 @@ TEST(MissionParts, ASplitMissionFliesTheWholeRouteInPartsWithinTheLimit) {
     std::vector<LegState> joined;
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const std::size_t held = parts[k].size() + (ardupilot ? 1 : 0);
-      EXPECT_LE(held, static_cast<std::size_t>(limit)) << "part " << k + 1;
+      EXPECT_LE(held, static_cast<std::size_t>(maxMissionItems)) << "part " << k + 1;
       // The first part takes off; the others are uploaded in the air and tell the speed again.
       // Each but the last loiters at its last waypoint, the last returns to launch.
       const json& part = parts[k];

@@ -220,15 +220,15 @@ TEST(MissionItems, EachSplitPartBeginsWhereTheLastEndedAndHoldsThereUntilTheNext
           point(8.0 + 0.001 * i, 40.0, WaypointKind::action, 0, 8.0 + 0.001 * i));
     }
     route.waypoints.push_back(point(8.02, 40.001, WaypointKind::waypoint, -1));
-    const int limit = 12;
+    const int maxMissionItems = 12;
     const std::vector<std::vector<MissionItem>> parts =
-        splitMission(route, row.shape, missionBody(route), limit);
+        splitMission(route, row.shape, missionBody(route), maxMissionItems);
     ASSERT_GE(parts.size(), 3U);
     for (std::size_t k = 0; k < parts.size(); ++k) {
       SCOPED_TRACE("part " + std::to_string(k + 1));
       const std::vector<MissionItem>& part = parts[k];
       const std::vector<int> list = commands(part);
-      EXPECT_LE(heldItemCount(list.size(), row.firmware), limit);
+      EXPECT_LE(heldItemCount(list.size(), row.firmware), maxMissionItems);
       const std::vector<int> start = k == 0 ? row.firstPartStart : std::vector<int>{178, 16};
       ASSERT_GT(list.size(), start.size());
       EXPECT_EQ(
