@@ -291,6 +291,7 @@ int planAll(const Options& options, const Settings& settings,
   const auto errorOptions = ThreadErrorOptions::processValues();
   const auto work = [&]() {
     const ThreadErrorOptions ownErrorOptions(errorOptions);
+    platform::reserveThreadHeap();
     for (;;) {
       std::unique_lock<std::mutex> slots(slotsLock);
       slotAdded.wait(slots, [&] { return taken < candidates.size() || readAll; });

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -105,6 +106,8 @@ double threadCpu_s() {
 
 // The Windows heap has no settings of this kind.
 void keepFreedMemoryForReuse() {}
+
+void reserveThreadHeap() {}
 
 #else
 
@@ -193,6 +196,20 @@ void keepFreedMemoryForReuse() {
   // then reused by the thread's next feature instead of being unmapped and mapped again.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#  endif
+}
+
+void reserveThreadHeap() {
+#  if defined(__GLIBC__)
+  // glibc grows a thread's heap (64 MiB of address space) only by what each allocation lacks,
+  // with an mprotect that holds the memory map: 15 workers over 200 lines made 22 000 such calls.
+  // One block below the 32 MiB that keepFreedMemoryForReuse sends to maps of their own comes
+  // from the heap and grows it in one call; freed, it is room the heap keeps. The write keeps
+  // the compiler from dropping the pair of calls.
+  void* const block = std::malloc(30 * 1024 * 1024);
+  if (block == nullptr) return;
+  *static_cast<volatile char*>(block) = 0;
+  std::free(block);
 #  endif
 }
 

@@ -1,7 +1,7 @@
 // Platform: the tool's only operating-system calls, kept in one file: opening a shared library
 // and finding an entry in it, the running program's path, whether stderr is a terminal,
 // process ids, who may write a file and who owns it, CPU clocks, and the allocator's handling of
-// freed memory.
+// freed memory and of the threads' heaps.
 #pragma once
 
 #include <filesystem>
@@ -55,5 +55,12 @@ void releaseFreedMemory();
 // instead of handing it back to the system and asking for it again, which makes the threads
 // queue on the process's memory map. Where the allocator has no such settings, nothing.
 void keepFreedMemoryForReuse();
+
+// On each of those threads, before its work: the thread's heap takes room for 30 MiB at once,
+// where the allocator would grow it a few pages at a time, each step a change of the process's
+// memory map that stalls every other thread's page faults. The room is not touched, so resident
+// memory does not grow; after keepFreedMemoryForReuse the heap keeps it. Where the allocator has
+// no heap per thread, nothing.
+void reserveThreadHeap();
 
 }  // namespace ribbon::cli::platform
