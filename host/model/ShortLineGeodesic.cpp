@@ -12,13 +12,11 @@
 namespace kv::wen::qel::geodesic {
 namespace {
 
+using earth::kEccentricity2;
+using earth::kEquatorialRadius_m;
+using earth::Vec3;
 using shortline::ArcEnd;
-using shortline::cross;
-using shortline::dot;
-using shortline::kEccentricity2;
-using shortline::kEquatorialRadius_m;
 using shortline::kPolarScale;
-using shortline::Vec3;
 
 // Within the rule's latitude band and finite.
 bool inLatitudeBand(double latitude_deg) {
@@ -29,10 +27,7 @@ bool inLatitudeBand(double latitude_deg) {
 struct Station {
   double sinLat;
   double cosLat;
-  double inverseW;  // 1 / sqrt(1 - e^2 sin^2(latitude)): the prime vertical radius N / a
-  Vec3 position() const {
-    return {cosLat * inverseW, 0.0, (1.0 - kEccentricity2) * sinLat * inverseW};
-  }
+  Vec3 position() const { return earth::ellipsoidPoint(sinLat, cosLat, 0.0, 1.0); }
   Vec3 east() const { return {0.0, 1.0, 0.0}; }
   Vec3 north() const { return {-sinLat, 0.0, cosLat}; }
   Vec3 tangentAt(double sinAzimuth, double cosAzimuth) const {
@@ -40,25 +35,9 @@ struct Station {
   }
 };
 
-Station stationAt(double sinLat, double cosLat) {
-  return {sinLat, cosLat, 1.0 / std::sqrt(1.0 - kEccentricity2 * sinLat * sinLat)};
-}
-
-// The local frame at a point given by its latitude's sine and cosine and by its longitude's
-// sine and cosine relative to the first point.
-struct Frame {
-  Vec3 east;
-  Vec3 north;
-  Vec3 up;
-};
-
-Frame frameAt(double sinLat, double cosLat, double sinLon, double cosLon) {
-  return {{-sinLon, cosLon, 0.0},
-          {-sinLat * cosLon, -sinLat * sinLon, cosLat},
-          {cosLat * cosLon, cosLat * sinLon, sinLat}};
-}
-
-double azimuthIn(const Frame& frame, const Vec3& tangent) {
+// The azimuth of `tangent` in `frame`, which is taken at a point's latitude and at its longitude
+// relative to the first point.
+double azimuthIn(const earth::LocalFrame& frame, const Vec3& tangent) {
   const double azimuth_deg =
       std::atan2(dot(tangent, frame.east), dot(tangent, frame.north)) * kDegreesPerRadian;
   return azimuth_deg == -180.0 ? 180.0 : azimuth_deg;
@@ -124,7 +103,7 @@ std::optional<DirectSolution> shortDirect(double latitude_deg, double longitude_
   double sinLat = 0.0, cosLat = 0.0, sinAzimuth = 0.0, cosAzimuth = 0.0;
   sinCosDegrees(latitude_deg, sinLat, cosLat);
   sinCosDegrees(azimuth_deg, sinAzimuth, cosAzimuth);
-  const Station start = stationAt(sinLat, cosLat);
+  const Station start{sinLat, cosLat};
   const Vec3 origin = start.position();
   const ArcEnd end = shortline::followGeodesic(origin, start.tangentAt(sinAzimuth, cosAzimuth),
                                                distance_m / kEquatorialRadius_m);
@@ -151,8 +130,8 @@ std::optional<DirectSolution> shortDirect(double latitude_deg, double longitude_
   if (!withAzimuth) return solution;
   const double normalHeight = height * kPolarScale;
   const double normalSize = std::sqrt(radial * radial + normalHeight * normalHeight);
-  const Frame frame =
-      frameAt(normalHeight / normalSize, radial / normalSize, moved.y / radial, x / radial);
+  const earth::LocalFrame frame = earth::localFrame(normalHeight / normalSize, radial / normalSize,
+                                                    moved.y / radial, x / radial);
   solution.azimuth_deg = azimuthIn(frame, end.tangent);
   return solution;
 }
@@ -185,9 +164,10 @@ std::optional<InverseSolution> solveShortInverse(double latitude1_deg, double lo
   if (chordLength == 0.0 || !(chordLength * kEquatorialRadius_m <= kShortLineReach_m)) {
     return std::nullopt;
   }
-  const Station start = stationAt(chord.sinLat1, chord.cosLat1);
+  const Station start{chord.sinLat1, chord.cosLat1};
   const Vec3 origin = start.position();
-  const Frame arrivalFrame = frameAt(chord.sinLat2, chord.cosLat2, chord.sinLon12, chord.cosLon12);
+  const earth::LocalFrame arrivalFrame =
+      earth::localFrame(chord.sinLat2, chord.cosLat2, chord.sinLon12, chord.cosLon12);
 
   // First guess: the normal section, whose direction is the chord's in the tangent plane, and
   // the arc of a circle of its normal curvature (Euler's formula, at the middle latitude) over

@@ -5,8 +5,6 @@
 namespace kv::wen::qel::shortline {
 namespace {
 
-Vec3 scaled(const Vec3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
-Vec3 summed(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 gradientOf(const Vec3& v) { return {v.x, v.y, v.z * kPolarScale}; }  // A v
 
 // 1 / ((k + 1) (k + 2)): the s^(k + 2) term of r from the s^k term of r''.
@@ -46,7 +44,7 @@ ArcEnd sumSeries(const Vec3& start, const Vec3& tangent, double length) {
       y[k] = yk * inverseW0 * kInverse[k];
     }
     Vec3 acceleration{};  // the s^k term of r'' = -K y A r
-    for (int i = 0; i <= k; ++i) acceleration = summed(acceleration, scaled(g[k - i], y[i]));
+    for (int i = 0; i <= k; ++i) acceleration = plus(acceleration, scaled(g[k - i], y[i]));
     r[k + 2] = scaled(acceleration, -constant * kTermFactor[k]);
     g[k + 2] = gradientOf(r[k + 2]);
   }
@@ -54,8 +52,8 @@ ArcEnd sumSeries(const Vec3& start, const Vec3& tangent, double length) {
   Vec3 displacement = r[Order];
   Vec3 direction = scaled(r[Order], Order);
   for (int k = Order - 1; k >= 1; --k) {
-    displacement = summed(r[k], scaled(displacement, length));
-    direction = summed(scaled(r[k], k), scaled(direction, length));
+    displacement = plus(r[k], scaled(displacement, length));
+    direction = plus(scaled(r[k], k), scaled(direction, length));
   }
   return {scaled(displacement, length), direction};
 }
@@ -66,7 +64,7 @@ ArcEnd followGeodesic(const Vec3& start, const Vec3& tangent, double length) {
   // The lowest order whose truncation error stays below 1e-8 m in position and 1e-12 rad in
   // direction at that length (found against the series summed to order 12 in 30-digit
   // arithmetic; the error grows as length^(order + 1) and length^order).
-  const double length_m = std::fabs(length) * kEquatorialRadius_m;
+  const double length_m = std::fabs(length) * earth::kEquatorialRadius_m;
   if (length_m <= 1000.0) return sumSeries<3>(start, tangent, length);
   if (length_m <= 12000.0) return sumSeries<4>(start, tangent, length);
   if (length_m <= 60000.0) return sumSeries<5>(start, tangent, length);

@@ -9,24 +9,13 @@
 // lines keep their full relative precision.
 #pragma once
 
+#include "qel/EarthCentred.h"
+
 namespace kv::wen::qel::shortline {
 
-struct Vec3 {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-};
+using earth::Vec3;
 
-inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// WGS84: equatorial radius in metres, flattening, and the derived squared eccentricity.
-constexpr double kEquatorialRadius_m = 6378137.0;
-constexpr double kFlattening = 1.0 / 298.257223563;
-constexpr double kEccentricity2 = kFlattening * (2.0 - kFlattening);
-constexpr double kPolarScale = 1.0 / (1.0 - kEccentricity2);  // A's z entry
+constexpr double kPolarScale = 1.0 / (1.0 - earth::kEccentricity2);  // A's z entry
 
 // Where a geodesic arc ends, relative to its start: the displacement (in equatorial radii) and
 // the tangent there (a unit vector to the series' accuracy).

@@ -2,8 +2,9 @@
 
 #include "StripeSpace.h"
 
+#include "qel/EarthCentred.h"
+
 #include <kv/wen/qel/DegreeTrig.h>
-#include <GeographicLib/Constants.hpp>
 
 #include <cmath>
 #include <sstream>
@@ -13,14 +14,10 @@
 namespace kv::wen::msn::stripe {
 namespace {
 
-// Earth-centred position from the sines and cosines of a latitude and a longitude.
+// Earth-centred position in metres from the sines and cosines of a latitude and a longitude.
 Ecef ecefFromSines(double sinLat, double cosLat, double sinLon, double cosLon) {
-  const double a = GeographicLib::Constants::WGS84_a();
-  const double f = GeographicLib::Constants::WGS84_f();
-  const double e2 = f * (2.0 - f);
-  const double primeVertical_m = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
-  return {primeVertical_m * cosLat * cosLon, primeVertical_m * cosLat * sinLon,
-          primeVertical_m * (1.0 - e2) * sinLat};
+  return scaled(qel::earth::ellipsoidPoint(sinLat, cosLat, sinLon, cosLon),
+                qel::earth::kEquatorialRadius_m);
 }
 
 LegFrames::Anchor anchorAt(const LatLon& vertex) {
@@ -38,9 +35,10 @@ LegFrames::Anchor anchorAt(const LatLon& vertex) {
 Ecef leftAt(const LegFrames::Anchor& anchor, double azimuth_deg) {
   double sinAz = 0.0, cosAz = 0.0;
   qel::sinCosDegrees(azimuth_deg, sinAz, cosAz);
-  const Ecef east{-anchor.sinLongitude, anchor.cosLongitude, 0.0};
-  const Ecef north{-anchor.sinLatitude * anchor.cosLongitude,
-                   -anchor.sinLatitude * anchor.sinLongitude, anchor.cosLatitude};
+  const qel::earth::LocalFrame frame = qel::earth::localFrame(
+      anchor.sinLatitude, anchor.cosLatitude, anchor.sinLongitude, anchor.cosLongitude);
+  const Ecef& east = frame.east;
+  const Ecef& north = frame.north;
   return {-cosAz * east.x + sinAz * north.x, -cosAz * east.y + sinAz * north.y,
           -cosAz * east.z + sinAz * north.z};
 }

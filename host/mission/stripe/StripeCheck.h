@@ -16,7 +16,7 @@
 
 #include "StripeCorners.h"
 #include "StripeLine.h"
-#include "StripeVector.h"
+#include "qel/Vec3.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ constexpr double kQuickMargin_m = 0.002;
 double stripeTolerance_m(double offset_m);
 
 // Earth-centred, Earth-fixed coordinates of a point on the WGS84 ellipsoid, in metres.
-using Ecef = Vec3;
+using Ecef = qel::earth::Vec3;
 Ecef ecefOf(const LatLon& point);
 
 // What the check measures in, made once per line: at every distinct vertex its Earth-centred

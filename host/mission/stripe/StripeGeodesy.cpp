@@ -1,6 +1,6 @@
 #include "StripeGeodesy.h"
 
-#include "StripeVector.h"
+#include "qel/Vec3.h"
 
 #include <kv/wen/qel/DegreeTrig.h>
 #include <GeographicLib/Constants.hpp>
@@ -12,6 +12,7 @@ namespace kv::wen::msn::stripe {
 namespace {
 
 using GeographicLib::Math;
+using qel::earth::Vec3;
 
 // Newton steps stop once both corrections fall below this; the solution is then good to far
 // better than it, as the steps converge quadratically.

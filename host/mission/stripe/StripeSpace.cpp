@@ -1,5 +1,7 @@
 #include "StripeSpace.h"
 
+#include "qel/EarthCentred.h"
+
 #include <kv/wen/qel/DegreeTrig.h>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ Vec3 unitVector(const LatLon& position) {
   double sinLat = 0.0, cosLat = 0.0, sinLon = 0.0, cosLon = 0.0;
   qel::sinCosDegrees(position.latitude_deg, sinLat, cosLat);
   qel::sinCosDegrees(position.longitude_deg, sinLon, cosLon);
-  return {cosLat * cosLon, cosLat * sinLon, sinLat};
+  return qel::earth::unitNormal(sinLat, cosLat, sinLon, cosLon);
 }
 
 bool arcsCross(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "StripeGeodesy.h"
-#include "StripeVector.h"
+#include "qel/Vec3.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace kv::wen::msn::stripe {
+
+using qel::earth::Vec3;
 
 // Mean Earth radius: turns angles between unit vectors into metres for tolerances and cells.
 constexpr double kMeanRadius_m = 6371008.8;

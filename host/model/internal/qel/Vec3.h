@@ -1,8 +1,9 @@
-// Three-component vectors for the builder's Earth-centred arithmetic (unit normals, directions
-// and positions in metres) and the few operations on them it uses.
+// A three-component vector for the host's Earth-centred arithmetic (positions, unit normals and
+// directions), with the few operations on it the host uses. Internal to the host's libraries:
+// not a part of the plug-in's contract.
 #pragma once
 
-namespace kv::wen::msn::stripe {
+namespace kv::wen::qel::earth {
 
 struct Vec3 {
   double x = 0.0;
@@ -18,4 +19,4 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-}  // namespace kv::wen::msn::stripe
+}  // namespace kv::wen::qel::earth
