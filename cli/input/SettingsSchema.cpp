@@ -1,5 +1,7 @@
 #include "SettingsSchema.h"
 
+#include "ribbon/VehicleModel.h"
+
 #include "MessageNumber.h"
 
 #include <cmath>
@@ -44,6 +46,10 @@ std::string choiceList(const SettingSpec& spec) {
     list += '"';
   }
   return list + " (any letter case)";
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ribbon::startsWithAsciiIgnoringCase(a, b);
 }
 
 }  // namespace
@@ -260,6 +266,27 @@ const std::vector<SettingSpec>& settingsSchema() {
   };
   // clang-format on
   return rows;
+}
+
+const SettingSpec* findSetting(const std::string& section, const std::string& key) {
+  for (const SettingSpec& spec : settingsSchema()) {
+    if (section == spec.section && key == spec.key) return &spec;
+  }
+  return nullptr;
+}
+
+const SettingSpec* findSettingIgnoringCase(const std::string& section, const std::string& key) {
+  for (const SettingSpec& spec : settingsSchema()) {
+    if (equalIgnoringCase(section, spec.section) && equalIgnoringCase(key, spec.key)) return &spec;
+  }
+  return nullptr;
+}
+
+const char* choiceNamed(const SettingSpec& spec, const std::string& text) {
+  for (const char* choice : spec.choices) {
+    if (equalIgnoringCase(text, choice)) return choice;
+  }
+  return nullptr;
 }
 
 std::string qualifiedName(const SettingSpec& spec) {

@@ -51,6 +51,14 @@ constexpr double kMaxStripeOffset_m = 5.0e5;
 // Every key, in the order the README lists them.
 const std::vector<SettingSpec>& settingsSchema();
 
+// The entry of section.key, or null.
+const SettingSpec* findSetting(const std::string& section, const std::string& key);
+// The first entry spelt as section.key but for ASCII letter case, or null.
+const SettingSpec* findSettingIgnoringCase(const std::string& section, const std::string& key);
+// The choice of `spec` that `text` names in any ASCII letter case, in the choice's own spelling;
+// null when it names none.
+const char* choiceNamed(const SettingSpec& spec, const std::string& text);
+
 // "section.key".
 std::string qualifiedName(const SettingSpec& spec);
 

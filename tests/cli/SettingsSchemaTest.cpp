@@ -1,5 +1,6 @@
 // The settings schema and the README's settings table state the same keys, in the same order,
-// with the same types and ranges; --help-settings prints every key from the schema.
+// with the same types and ranges; --help-settings prints every key from the schema; keys and
+// choices are looked up exactly or in any ASCII letter case, never by a prefix.
 #include "SettingsSchema.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,50 @@ TEST(SettingsSchema, HelpListsEveryKeyWithItsUnitAndHelp) {
     EXPECT_NE(help.find(spec.help), std::string::npos) << qualifiedName(spec);
   }
   EXPECT_EQ(help.find("**"), std::string::npos) << "markdown emphasis in the terminal help";
+}
+
+TEST(SettingsSchema, KeysAndChoicesAreFoundWholeInTheirSpellingOrInAnyLetterCase) {
+  struct Row {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* exactly;       // the key findSetting finds, or null
+    const char* ignoringCase;  // the key findSettingIgnoringCase finds, or null
+  };
+  const Row rows[] = {
+      {"as spelt", "vehicle", "cruiseSpeed", "vehicle.cruiseSpeed", "vehicle.cruiseSpeed"},
+      {"other letter case", "Vehicle", "CRUISESPEED", nullptr, "vehicle.cruiseSpeed"},
+      {"a prefix of a key", "vehicle", "cruise", nullptr, nullptr},
+      {"a key with more after it", "vehicle", "cruiseSpeeds", nullptr, nullptr},
+      {"a key of another section", "target", "cruiseSpeed", nullptr, nullptr},
+      {"empty", "", "", nullptr, nullptr},
+  };
+  const auto nameOf = [](const SettingSpec* spec) {
+    return spec != nullptr ? qualifiedName(*spec) : std::string("none");
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(nameOf(findSetting(row.section, row.key)), row.exactly ? row.exactly : "none")
+        << row.name;
+    EXPECT_EQ(nameOf(findSettingIgnoringCase(row.section, row.key)),
+              row.ignoringCase ? row.ignoringCase : "none")
+        << row.name;
+  }
+
+  const SettingSpec* firmware = findSetting("vehicle", "firmware");
+  ASSERT_NE(firmware, nullptr);
+  struct ChoiceRow {
+    const char* text;
+    const char* expected;  // the choice in its own spelling, or null
+  };
+  const ChoiceRow choices[] = {
+      {"ardupilot", "ardupilot"}, {"ArduPilot", "ardupilot"}, {"PX4", "px4"},
+      {"ardu", nullptr},          {"px4 ", nullptr},          {"", nullptr},
+  };
+  for (const ChoiceRow& row : choices) {
+    const char* found = choiceNamed(*firmware, row.text);
+    EXPECT_EQ(found ? std::string(found) : "none", row.expected ? row.expected : "none")
+        << '"' << row.text << '"';
+  }
 }
 
 }  // namespace
