@@ -1,5 +1,7 @@
-// RibbonTracker: the ribbon builder. Each rebuild adds one stripe: the prepared target line
-// shifted sideways along the spheroid by signOffset() metres (positive to the left of the
+// RibbonTracker: the ribbon builder, the host's Builder of stripes. The class keeps the host's
+// name; everything else about it is named "stripe": its code is host/mission/stripe, its tests
+// tests/stripe and its benchmark bench/stripe. Each rebuild adds one stripe: the prepared target
+// line shifted sideways along the spheroid by signOffset() metres (positive to the left of the
 // line's direction), flown in the line's direction (sweepDirction() 0) or reversed (1).
 //
 // result() features: 0 the target line, 1 the ribbon's outline (a polygon around all stripes),

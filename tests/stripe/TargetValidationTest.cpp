@@ -1,6 +1,6 @@
 // Target lines that cannot be flown are refused by preProgress (and rebuild) with a message
 // saying what is wrong and at which vertex.
-#include "BuilderTestSupport.h"
+#include "StripeTestSupport.h"
 
 #include <kv/wen/msn/Progress.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 using kv::wen::msn::ProgressFunc;
@@ -95,4 +95,4 @@ TEST(TargetValidation, UnusualButFlyableLinesAreAccepted) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -4,9 +4,9 @@
 // of the line), keep one vertex per target vertex within the mitre limit, pass the builder's own
 // corner check, start and end clear of the line and never cross itself (it may cross distant
 // parts of the line that come within the offset).
-#include "BuilderTestSupport.h"
 #include "GeodesicReference.h"
 #include "StripeInvariants.h"
+#include "StripeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 constexpr double kMitreLimit = 2.0;
@@ -215,4 +215,4 @@ TEST(StripeEnds, AStripeWithNoPartClearOfTheLineIsRefused) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

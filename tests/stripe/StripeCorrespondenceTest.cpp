@@ -2,9 +2,9 @@
 // zig-zags, spirals, tight U-turns) at several offsets and both sweeps, checked with the
 // reference geodesy: the mitre limit bounds every vertex, and vertices that are not copies of a
 // collapsed part keep to their own target vertex.
-#include "BuilderTestSupport.h"
 #include "GeodesicReference.h"
 #include "StripeInvariants.h"
+#include "StripeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 constexpr double kMitreLimit = 2.0;
@@ -153,4 +153,4 @@ TEST(StripeCorrespondence, CollapsedVerticesAreExactCopiesOfOnePoint) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

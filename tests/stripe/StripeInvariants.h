@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 
 // The accuracy the builder promises at every corner point.
 double toleranceFor(double offset_m);
@@ -43,4 +43,4 @@ std::vector<Coordinate> withoutCopies(const std::vector<Coordinate>& stripe);
 testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,
                                       const std::vector<Coordinate>& stripe);
 
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -1,8 +1,8 @@
 // Fold removal and loop cutting: lines whose stripes fold over on the inner side of bends, or
 // come back across themselves, checked with route invariants.
-#include "BuilderTestSupport.h"
 #include "GeodesicReference.h"
 #include "StripeInvariants.h"
+#include "StripeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 // East, then `periods` square teeth: north `height_m`, east `width_m`, south, east.
@@ -211,4 +211,4 @@ TEST(StripeFolds, WithNoRoomInsideAShortHairpinOneLegIsSquaredOff) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 using GeographicLib::Geodesic;
@@ -168,4 +168,4 @@ bool piecesCross(const Coordinate& a, const Coordinate& b, const Coordinate& c,
 
 double distance_m(const Coordinate& a, const Coordinate& b) { return inverse(a, b).distance_m; }
 
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -1,8 +1,8 @@
 // The tracker as the planner drives it: its settings, the passes, the layout of its result and
 // what it does with settings it cannot use.
-#include "BuilderTestSupport.h"
 #include "GeodesicReference.h"
 #include "StripeInvariants.h"
+#include "StripeTestSupport.h"
 
 #include <kv/wen/msn/Progress.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 using kv::wen::msn::Feature;
@@ -294,4 +294,4 @@ TEST(RibbonTracker, NeedCheckMeasuresEveryCornerPoint) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

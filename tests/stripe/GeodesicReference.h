@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 
 using kv::wen::qel::Coordinate;
 
@@ -54,4 +54,4 @@ bool piecesCross(const Coordinate& a, const Coordinate& b, const Coordinate& c,
 
 double distance_m(const Coordinate& a, const Coordinate& b);
 
-}  // namespace builder_test
+}  // namespace stripe_test

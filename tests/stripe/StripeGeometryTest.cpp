@@ -1,8 +1,8 @@
 // Stripe geometry over a table of lines, checked with route invariants measured by the
 // reference geodesy rather than against stored coordinates.
-#include "BuilderTestSupport.h"
 #include "GeodesicReference.h"
 #include "StripeInvariants.h"
+#include "StripeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 struct LineRow {
@@ -95,4 +95,4 @@ TEST(StripeGeometry, OppositeOffsetsLieOnOppositeSides) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

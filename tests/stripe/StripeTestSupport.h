@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace builder_test {
+namespace stripe_test {
 
 using kv::wen::msn::Coordinate;
 using kv::wen::msn::RibbonTracker;
@@ -21,4 +21,4 @@ std::vector<std::vector<Coordinate>> stripesOf(const RibbonTracker& tracker);
 std::vector<Coordinate> buildStripe(const std::vector<Coordinate>& line, double offset_m,
                                     int sweep = 0, bool checked = false);
 
-}  // namespace builder_test
+}  // namespace stripe_test

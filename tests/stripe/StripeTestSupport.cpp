@@ -1,8 +1,8 @@
-#include "BuilderTestSupport.h"
+#include "StripeTestSupport.h"
 
 #include <kv/wen/msn/Progress.h>
 
-namespace builder_test {
+namespace stripe_test {
 
 Target targetOf(const std::vector<Coordinate>& line) {
   Target target;
@@ -31,4 +31,4 @@ std::vector<Coordinate> buildStripe(const std::vector<Coordinate>& line, double 
   return stripesOf(tracker).at(0);
 }
 
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 using kv::wen::msn::stripe::checkStripe;
@@ -201,4 +201,4 @@ TEST(StripeCheck, PlacesPointsNearAVertexWhereGeographicLibDoes) {
 }
 
 }  // namespace
-}  // namespace builder_test
+}  // namespace stripe_test

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace builder_test {
+namespace stripe_test {
 namespace {
 
 constexpr double kMitreLimit = 2.0;
@@ -183,4 +183,4 @@ testing::AssertionResult isReversalOf(const std::vector<Coordinate>& flown,
   return testing::AssertionSuccess();
 }
 
-}  // namespace builder_test
+}  // namespace stripe_test
