@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
@@ -246,19 +247,29 @@ OGRLayer& namedLayer(GDALDataset& dataset, const std::filesystem::path& file,
                    ")");
 }
 
-bool holdsLineFeature(OGRLayer& layer) {
+// The layer's first line feature in file order, or none.
+std::unique_ptr<OGRFeature> firstLineFeature(OGRLayer& layer) {
   layer.ResetReading();
-  for (auto& feature : layer) {
-    if (isLineLike(feature->GetGeometryRef())) return true;
+  while (std::unique_ptr<OGRFeature> feature{layer.GetNextFeature()}) {
+    if (isLineLike(feature->GetGeometryRef())) return feature;
   }
-  return false;
+  return nullptr;
 }
 
+bool holdsLineFeature(OGRLayer& layer) { return firstLineFeature(layer) != nullptr; }
+
+// The layer chosen as `wanted` names it, else the first that holds a line feature. Finding
+// that layer reads its first line feature, which is kept in `found` when asked for: a driver
+// may parse the whole file again to read it a second time.
 OGRLayer& chosenLayer(GDALDataset& dataset, const std::filesystem::path& file,
-                      const std::optional<std::string>& wanted) {
+                      const std::optional<std::string>& wanted,
+                      std::unique_ptr<OGRFeature>* found = nullptr) {
   if (wanted) return namedLayer(dataset, file, *wanted);
   for (int i = 0; i < dataset.GetLayerCount(); ++i) {
-    if (holdsLineFeature(*dataset.GetLayer(i))) return *dataset.GetLayer(i);
+    std::unique_ptr<OGRFeature> feature = firstLineFeature(*dataset.GetLayer(i));
+    if (!feature) continue;
+    if (found != nullptr) *found = std::move(feature);
+    return *dataset.GetLayer(i);
   }
   throw InputError(file.string() + ": no line feature in the file (layers: " + layerNames(dataset) +
                    ")");
@@ -269,7 +280,8 @@ OGRLayer& chosenLayer(GDALDataset& dataset, const std::filesystem::path& file,
 TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelection& selection) {
   DatasetPtr dataset = openVector(file);
   DiagnosticsCapture capture;
-  OGRLayer& layer = chosenLayer(*dataset, file, selection.layer);
+  std::unique_ptr<OGRFeature> first;
+  OGRLayer& layer = chosenLayer(*dataset, file, selection.layer, &first);
   LayerReader reader(file, layer);
   if (selection.featureId) {
     std::unique_ptr<OGRFeature> feature(layer.GetFeature(*selection.featureId));
@@ -290,14 +302,13 @@ TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelecti
     if (!candidate.line) throw InputError(candidate.problem);
     return *candidate.line;
   }
-  layer.ResetReading();
-  for (auto& feature : layer) {
-    if (!isLineLike(feature->GetGeometryRef())) continue;
-    CandidateLine candidate = reader.candidate(*feature);
-    if (!candidate.line) throw InputError(candidate.problem);
-    return *candidate.line;
+  if (!first) first = firstLineFeature(layer);
+  if (!first) {
+    throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
   }
-  throw InputError(file.string() + ": layer " + layer.GetName() + " has no line feature");
+  CandidateLine candidate = reader.candidate(*first);
+  if (!candidate.line) throw InputError(candidate.problem);
+  return std::move(*candidate.line);
 }
 
 struct LineFeatureReader::Layer {
