@@ -63,7 +63,7 @@ void giveFeederItsTerrain(kv::wen::msn::Planner& planner, kv::wen::msn::Route& e
   }
 }
 
-int entryPointIndex(const std::vector<Waypoint>& waypoints, const RouteEntry& entry,
+int entryPointIndex(const kv::wen::msn::Route& route, const RouteEntry& entry,
                     const std::optional<kv::wen::qel::Coordinate>& home) {
   switch (entry.start) {
     case RouteStart::first:
@@ -71,9 +71,9 @@ int entryPointIndex(const std::vector<Waypoint>& waypoints, const RouteEntry& en
     case RouteStart::last:
       return 1;
     case RouteStart::nearest:
-      if (!home || waypoints.empty()) return 0;
-      return distance_m(*home, waypoints.back().position()) <
-                     distance_m(*home, waypoints.front().position())
+      if (!home || route.count() == 0) return 0;
+      return distance_m(*home, route.at(route.count() - 1).position()) <
+                     distance_m(*home, route.at(0).position())
                  ? 1
                  : 0;
   }
@@ -86,9 +86,9 @@ EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
                         const RouteEntry& entry,
                         const std::optional<kv::wen::qel::Coordinate>& home) {
   kv::wen::msn::Route planned = plan.route();
-  const std::vector<Waypoint> waypoints = planned.waypoints();
-  const int index = entryPointIndex(waypoints, entry, home);
+  const int index = entryPointIndex(planned, entry, home);
   if (index == 0 && !entry.feeder) return {};
+  const std::vector<Waypoint> waypoints = planned.waypoints();
   const kv::wen::qel::Property frame = planned.altitudeFrame();
 
   PlannedRouteReplay replay(waypoints);

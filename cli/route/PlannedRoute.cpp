@@ -17,26 +17,46 @@
 namespace ribbon::cli {
 namespace {
 
-const kv::wen::qel::Property* findProperty(const kv::wen::qel::PropertyMap& map, const char* key) {
+// The waypoint properties the copy reads, made once: a key looked up as text would be made
+// anew for every lookup of every point, some too long to be made without allocating.
+struct WaypointKeys {
+  const CPLString isPreturn{kPreturnMark};
+  const CPLString isRepetitive{kRepetitiveMark};
+  const CPLString actionType{"actionType"};
+  const CPLString motionType{"motionType"};
+  const CPLString terrainHeight{"terrainHeight"};
+  const CPLString targetPointIndex{"targetPointIndex"};
+  const CPLString targetPoint{"targetPoint"};
+  const CPLString altitudeFrame{"altitudeFrame"};
+};
+
+const WaypointKeys& waypointKeys() {
+  static const WaypointKeys keys;
+  return keys;
+}
+
+const kv::wen::qel::Property* findProperty(const kv::wen::qel::PropertyMap& map,
+                                           const CPLString& key) {
   auto found = map.find(key);
   return found == map.end() || found->second.isEmpty() ? nullptr : &found->second;
 }
 
-bool flagSet(const kv::wen::qel::PropertyMap& map, const char* key) {
+bool flagSet(const kv::wen::qel::PropertyMap& map, const CPLString& key) {
   const kv::wen::qel::Property* value = findProperty(map, key);
   return value != nullptr && value->getAsBoolean();
 }
 
-WaypointKind classify(const kv::wen::qel::PropertyMap& map) {
-  if (flagSet(map, kPreturnMark)) return WaypointKind::preturn;
-  if (flagSet(map, kRepetitiveMark)) return WaypointKind::repeat;
-  const kv::wen::qel::Property* action = findProperty(map, "actionType");
+WaypointKind classify(const kv::wen::qel::PropertyMap& map, const kv::wen::qel::Property* action) {
+  const WaypointKeys& keys = waypointKeys();
+  if (flagSet(map, keys.isPreturn)) return WaypointKind::preturn;
+  if (flagSet(map, keys.isRepetitive)) return WaypointKind::repeat;
   if (action != nullptr && action->getAsGInt32() >= 1) return WaypointKind::action;
   return WaypointKind::waypoint;
 }
 
 AltitudeFrame frameOf(const kv::wen::msn::Route& route) {
-  const kv::wen::qel::Property* frame = findProperty(route.properties(), "altitudeFrame");
+  const kv::wen::qel::Property* frame =
+      findProperty(route.properties(), waypointKeys().altitudeFrame);
   const CPLString text = frame != nullptr ? frame->getAsString() : CPLString();
   if (text.empty() || text == "relative") return AltitudeFrame::relative;
   if (text == "absolute") return AltitudeFrame::absolute;
@@ -45,29 +65,30 @@ AltitudeFrame frameOf(const kv::wen::msn::Route& route) {
 }
 
 RouteWaypoint copyWaypoint(const kv::wen::msn::Waypoint& waypoint) {
+  const WaypointKeys& keys = waypointKeys();
   const kv::wen::qel::PropertyMap& map = waypoint.properties();
   const Coordinate position = waypoint.position();
+  const kv::wen::qel::Property* action = findProperty(map, keys.actionType);
   RouteWaypoint copy;
   copy.longitude_deg = normalLongitude_deg(position.x);
   copy.latitude_deg = position.y;
   copy.height_m = position.z;
-  copy.kind = classify(map);
+  copy.kind = classify(map, action);
   // A follow operation adds plain waypoints and marks every point it fitted with its frame.
   copy.insertedByFollowing = copy.kind == WaypointKind::waypoint &&
                              waypoint.entityType() == "ENT_Waypoint" &&
-                             findProperty(map, "altitudeFrame") != nullptr;
-  if (const kv::wen::qel::Property* action = findProperty(map, "actionType")) {
-    copy.actionType = action->getAsGInt32();
-  }
-  if (const kv::wen::qel::Property* motion = findProperty(map, "motionType")) {
+                             findProperty(map, keys.altitudeFrame) != nullptr;
+  if (action != nullptr) copy.actionType = action->getAsGInt32();
+  if (const kv::wen::qel::Property* motion = findProperty(map, keys.motionType)) {
     copy.motionType = motion->getAsGInt32();
   }
-  if (const kv::wen::qel::Property* terrain = findProperty(map, "terrainHeight")) {
+  if (const kv::wen::qel::Property* terrain = findProperty(map, keys.terrainHeight)) {
     copy.terrainHeight_m = terrain->getAsDouble();
   }
-  const kv::wen::qel::Property* index = findProperty(map, "targetPointIndex");
-  const kv::wen::qel::Property* point = findProperty(map, "targetPoint");
-  if (index != nullptr && index->getAsGInt32() >= 0 && point != nullptr) {
+  const kv::wen::qel::Property* index = findProperty(map, keys.targetPointIndex);
+  const kv::wen::qel::Property* point =
+      index != nullptr && index->getAsGInt32() >= 0 ? findProperty(map, keys.targetPoint) : nullptr;
+  if (point != nullptr) {
     const std::vector<double> aimed = point->getAsDoubles();
     if (aimed.size() >= 2 && std::isfinite(aimed[0]) && std::isfinite(aimed[1])) {
       copy.targetPointIndex = index->getAsGInt32();
