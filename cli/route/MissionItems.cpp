@@ -177,6 +177,14 @@ MissionBody missionBody(const PlannedRoute& route) {
       stopsTrigger[last] = true;
     }
   }
+  // At most a waypoint and a region of interest per point and a trigger start and stop per
+  // stripe, and room for the items wholeMission puts around the body, so that neither moves
+  // the items again.
+  const auto aimedPoints = static_cast<std::size_t>(std::count_if(
+      points.begin(), points.end(), [](const RouteWaypoint& point) { return point.isAimed(); }));
+  body.items.reserve(points.size() + aimedPoints +
+                     2 * static_cast<std::size_t>(std::max(route.stripeCount, 0)) +
+                     aroundBodyItems);
   for (std::size_t first = 0; first < points.size();) {
     const std::size_t end = samePlaceEnd(points, first);
     body.items.push_back(waypointItem(points[first], route));

@@ -33,6 +33,7 @@
 #include "MissionItem.h"
 #include "PlannedRoute.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ribbon::cli {
@@ -43,6 +44,10 @@ constexpr double samePlace_m = 0.01;
 // The route's waypoints as items, in flight order, one waypoint per place; a waypoint's param4
 // (yaw) is NaN: the autopilot chooses. `unmergedItems` counts the items with a waypoint (and its
 // region of interest) for every route point.
+// The most items a whole mission holds around its body: take-off and speed before it, the
+// release of the region of interest and the end after it.
+constexpr std::size_t aroundBodyItems = 4;
+
 struct MissionBody {
   std::vector<MissionItem> items;
   std::size_t unmergedItems = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
@@ -73,15 +74,21 @@ double fromHome_m(const PlannedRoute& route, const MissionItem& item) {
 
 std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
                                       const MissionBody& body) {
-  std::vector<MissionItem> items = missionStart(route, shape.airborne);
-  items.insert(items.end(), body.items.begin(), body.items.end());
+  return wholeMission(route, shape, MissionBody(body));
+}
+
+std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
+                                      MissionBody&& body) {
   InForce state;
   for (const MissionItem& item : body.items) state.after(item);
-  if (state.interest) items.push_back(releaseOfInterest(route));
   const auto last = std::find_if(body.items.rbegin(), body.items.rend(),
                                  [](const MissionItem& item) { return item.isWaypoint(); });
-  if (last == body.items.rend()) return items;
-  const std::vector<MissionItem> end = missionEnd(route, shape.end, *last);
+  const std::vector<MissionItem> end =
+      last == body.items.rend() ? std::vector<MissionItem>() : missionEnd(route, shape.end, *last);
+  const std::vector<MissionItem> start = missionStart(route, shape.airborne);
+  std::vector<MissionItem> items = std::move(body.items);
+  items.insert(items.begin(), start.begin(), start.end());
+  if (state.interest) items.push_back(releaseOfInterest(route));
   items.insert(items.end(), end.begin(), end.end());
   return items;
 }
@@ -104,15 +111,17 @@ std::optional<MissionEnd> missionEndNamed(const std::string& name) {
 
 void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxMissionItems, bool split,
                     bool written) {
-  const MissionBody body = missionBody(route);
+  MissionBody body = missionBody(route);
+  const std::size_t mergedItems = body.unmergedItems - body.items.size();
   PreparedMission& mission = route.mission;
   mission.shape = shape;
   mission.parts.clear();
-  mission.parts.push_back(wholeMission(route, shape, body));
+  // Splitting needs the body again; otherwise the whole mission takes over its items.
+  mission.parts.push_back(split ? wholeMission(route, shape, body)
+                                : wholeMission(route, shape, std::move(body)));
   mission.heldItems = heldItemCount(mission.parts.front().size(), route.vehicle.firmware);
   mission.unmergedHeldItems =
-      heldItemCount(mission.parts.front().size() + body.unmergedItems - body.items.size(),
-                    route.vehicle.firmware);
+      heldItemCount(mission.parts.front().size() + mergedItems, route.vehicle.firmware);
   mission.maxMissionItems = maxMissionItems;
   if (split && mission.heldItems > maxMissionItems)
     mission.parts = splitMission(route, shape, body, maxMissionItems);

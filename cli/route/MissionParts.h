@@ -36,9 +36,12 @@ std::optional<MissionEnd> missionEndNamed(const std::string& name);
 void prepareMission(PlannedRoute& route, const MissionShape& shape, int maxMissionItems, bool split,
                     bool written);
 
-// The whole mission of `body` (missionBody(route)): start, body, release and end.
+// The whole mission of `body` (missionBody(route)): start, body, release and end. A body passed
+// as a temporary gives its items' storage to the mission instead of being copied.
 std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
                                       const MissionBody& body);
+std::vector<MissionItem> wholeMission(const PlannedRoute& route, const MissionShape& shape,
+                                      MissionBody&& body);
 
 // The mission items a vehicle holds for `items`: ArduPilot keeps the home position as item 0.
 int heldItemCount(std::size_t itemCount, Firmware firmware);
