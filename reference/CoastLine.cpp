@@ -69,7 +69,8 @@ std::vector<kv::wen::qel::Coordinate> bundledCoast() {
   const nlohmann::json collection = nlohmann::json::parse(file);
   std::vector<kv::wen::qel::Coordinate> line;
   for (const auto& position : collection["features"][0]["geometry"]["coordinates"]) {
-    line.push_back({position[0].get<double>(), position[1].get<double>(), 0.0, 631065600.0});
+    line.push_back(
+        {position[0].get<double>(), position[1].get<double>(), 0.0, kv::wen::qel::kDefaultW});
   }
   return line;
 }

@@ -25,7 +25,7 @@ std::vector<kv::wen::qel::Coordinate> windingRoad(int vertexCount, unsigned seed
 
   std::vector<kv::wen::qel::Coordinate> line;
   line.reserve(static_cast<std::size_t>(vertexCount));
-  kv::wen::qel::Coordinate position{-20.0, 38.5, 0.0, 631065600.0};
+  kv::wen::qel::Coordinate position{-20.0, 38.5, 0.0, kv::wen::qel::kDefaultW};
   double course_deg = kEast_deg;
   double heading_deg = course_deg;
   double stretchLeft_m = kFirstStretch_m;

@@ -295,7 +295,7 @@ void BM_HostActionPointFootprint(benchmark::State& state) {
     route.reserve(kPoints);
     const std::size_t before_B = bench::heapUse().live_B;
     for (int i = 0; i < kPoints; ++i) {
-      kv::wen::msn::Actpoint point(8.0, 39.0, 0.0, 631065600.0);
+      kv::wen::msn::Actpoint point(8.0, 39.0, 0.0, kv::wen::qel::kDefaultW);
       point.motionType() = 128;
       point.setEntityType("ENT_Actpoint");
       point.actionType() = 1;

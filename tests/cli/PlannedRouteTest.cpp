@@ -167,8 +167,8 @@ TEST(PlannedRoute, RoutesThatCannotBeFlownAreFailures) {
 }
 
 TEST(PlannedRoute, AimedPointsGetARegionOfInterestAndOneRelease) {
-  Actpoint aimed(8.0, 40.001, 0.0, 631065600.0, 1, 0, {}, 0, straightTarget()[0]);
-  Actpoint plain(8.01, 40.001, 0.0, 631065600.0, 1);
+  Actpoint aimed(8.0, 40.001, 0.0, kv::wen::qel::kDefaultW, 1, 0, {}, 0, straightTarget()[0]);
+  Actpoint plain(8.01, 40.001, 0.0, kv::wen::qel::kDefaultW, 1);
   const PlannedRoute planned =
       makePlannedRoute(routeOf({aimed, plain}), straightTarget(), settings(), 0);
   ASSERT_TRUE(planned.waypoints[0].isAimed());

@@ -52,7 +52,8 @@ class FollowContractTest : public testing::Test {
   // An action point aimed at a target point, then three plain waypoints, all at z 0.
   static Route mixedRoute() {
     std::vector<Waypoint> waypoints;
-    Actpoint aimed(8.01, 45.05, 0.0, 631065600.0, 1, 7, {}, 3, Coordinate{8.02, 45.06, 12.0});
+    Actpoint aimed(8.01, 45.05, 0.0, kv::wen::qel::kDefaultW, 1, 7, {}, 3,
+                   Coordinate{8.02, 45.06, 12.0});
     aimed.properties()["isPreturn"] = false;
     waypoints.push_back(aimed);
     waypoints.emplace_back(8.03, 45.05, 0.0);

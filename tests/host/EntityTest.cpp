@@ -46,7 +46,8 @@ TEST(EntityTest, WaypointConstructorStoresItsArgumentsByName) {
   const Waypoint defaults;
   const Coordinate none = defaults.position();
   EXPECT_TRUE(std::isnan(none.x) && std::isnan(none.y) && std::isnan(none.z));
-  EXPECT_EQ(none.w, 631065600.0);
+  EXPECT_EQ(none.w, kv::wen::qel::kDefaultW);
+  EXPECT_EQ(kv::wen::qel::kDefaultW, 631065600.0);  // the value the host's positions default to
 
   const Waypoint waypoint(8.4, 40.0, 120.0, 7.0);
   EXPECT_EQ(waypoint.entityType(), "ENT_Waypoint");

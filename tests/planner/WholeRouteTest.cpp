@@ -36,8 +36,8 @@ std::vector<Coordinate> coastLine() {
   const nlohmann::json collection = nlohmann::json::parse(file);
   std::vector<Coordinate> line;
   for (const auto& position : collection["features"][0]["geometry"]["coordinates"]) {
-    line.push_back(
-        Coordinate{position[0].get<double>(), position[1].get<double>(), 0.0, 631065600.0});
+    line.push_back(Coordinate{position[0].get<double>(), position[1].get<double>(), 0.0,
+                              kv::wen::qel::kDefaultW});
   }
   return line;
 }

@@ -40,7 +40,7 @@ kv::wen::msn::Target makeTarget(const std::vector<Coordinate>& line,
   return target;
 }
 
-Coordinate origin() { return Coordinate{8.45, 40.0, 0.0, 631065600.0}; }
+Coordinate origin() { return Coordinate{8.45, 40.0, 0.0, kv::wen::qel::kDefaultW}; }
 
 Coordinate destination(const Coordinate& from, double distance_m, double bearing_deg) {
   return kv::wen::qel::GeoSpheroid().getDestination(from, distance_m, bearing_deg, 0.0);

@@ -18,7 +18,7 @@ class KV_MSN_API Actpoint : public Waypoint {
   // key reads as that default.
   Actpoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
-           double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
+           double z = std::numeric_limits<double>::quiet_NaN(), double w = qel::kDefaultW,
            int actionType = 0, int actionParam = 0, EulerAngles attitude = {},
            int targetPointIndex = -1, Coordinate targetPoint = {});
 

@@ -20,7 +20,7 @@ class KV_MSN_API Waypoint : public Entity {
   // absent key reads as that default.
   Waypoint(double x = std::numeric_limits<double>::quiet_NaN(),
            double y = std::numeric_limits<double>::quiet_NaN(),
-           double z = std::numeric_limits<double>::quiet_NaN(), double w = 631065600.0,
+           double z = std::numeric_limits<double>::quiet_NaN(), double w = qel::kDefaultW,
            int motionType = 0, double speed_mps = 0.0, double holdTime_s = 0.0,
            double heading_deg = std::numeric_limits<double>::quiet_NaN(), int sequence = -1);
 
