@@ -186,6 +186,14 @@ void AtomicFile::write(const std::function<void(TextSink&)>& produce) {
   if (!written) throw PlanningError(finalPath_.string() + ": cannot write the file: " + reason);
 }
 
+void AtomicFile::vacateTemporary() {
+  std::error_code error;
+  std::filesystem::remove(temporaryPath_, error);
+  if (error) {
+    throw PlanningError(finalPath_.string() + ": cannot write the file: " + error.message());
+  }
+}
+
 void AtomicFile::commit() {
   std::error_code error;
   // A replaced file keeps its owner and permissions (0600 stays 0600); a new one gets those

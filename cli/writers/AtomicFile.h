@@ -43,6 +43,10 @@ class AtomicFile {
   void write(std::string_view content);
   // Streams what `produce` puts into the sink to the temporary file, with the same checks.
   void write(const std::function<void(TextSink&)>& produce);
+  // Removes the empty temporary file so that a writer which insists on creating its file
+  // (GDAL's GeoPackage driver) makes it at temporaryPath(); the path stays this object's and is
+  // removed unless committed. The writer must then report its own failed writes.
+  void vacateTemporary();
 
   // Renames the temporary file onto the replaced path; a file replaced keeps its owner (as far
   // as this user may give it) and its permissions. PlanningError naming it when that fails.

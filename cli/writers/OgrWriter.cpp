@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -39,26 +40,31 @@ class MemoryFolder {
   std::string path_;
 };
 
-// Turns a GDAL error into PlanningError naming the file.
+// Turns a GDAL error into PlanningError naming the file, with the first error GDAL reported:
+// one failed write is followed by others that it caused ("no such table"), which say less.
 class OgrWriteSession {
  public:
   explicit OgrWriteSession(const std::filesystem::path& path) : path_(path) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    const std::string reason = capture_.lastProblem();
+    const DiagnosticLine* failure = firstFailure();
+    const std::string reason = failure != nullptr ? failure->text : capture_.lastProblem();
     throw PlanningError(path_.string() + ": " + what + (reason.empty() ? "" : ": " + reason));
   }
   void check(bool ok, const std::string& what) const {
     if (!ok) fail(what);
   }
-  bool hadError() const {
-    const auto& lines = capture_.lines();
-    return std::any_of(lines.begin(), lines.end(), [](const DiagnosticLine& line) {
-      return line.errorClass == CE_Failure || line.errorClass == CE_Fatal;
-    });
-  }
+  bool hadError() const { return firstFailure() != nullptr; }
 
  private:
+  const DiagnosticLine* firstFailure() const {
+    const auto& lines = capture_.lines();
+    const auto failure = std::find_if(lines.begin(), lines.end(), [](const DiagnosticLine& line) {
+      return line.errorClass == CE_Failure || line.errorClass == CE_Fatal;
+    });
+    return failure == lines.end() ? nullptr : &*failure;
+  }
+
   const std::filesystem::path& path_;
   DiagnosticsCapture capture_;
 };
@@ -137,8 +143,14 @@ OGRSpatialReference wgs84() {
   return srs;
 }
 
-void setOptional(OGRFeature& feature, const char* field, double value) {
-  if (std::isfinite(value)) feature.SetField(field, value);
+// Sets the field, or leaves it empty when the value is not finite: a feature written again for
+// the next point must not keep the last point's value.
+void setOrUnset(OGRFeature& feature, int field, double value) {
+  if (std::isfinite(value)) {
+    feature.SetField(field, value);
+  } else {
+    feature.UnsetField(field);
+  }
 }
 
 // Waypoint attributes shared by every format.
@@ -154,21 +166,101 @@ const std::vector<FieldSpec>& waypointFields() {
   return fields;
 }
 
-void setWaypointFields(OGRFeature& feature, const RouteWaypoint& point, int seq) {
-  feature.SetField("seq", seq);
-  feature.SetField("kind", kindName(point.kind));
-  if (point.actionType) feature.SetField("actionType", *point.actionType);
-  feature.SetField("motionType", point.motionType);
-  feature.SetField("stripe", point.stripe);
-  setOptional(feature, "altitude", point.altitude_m);
-  setOptional(feature, "terrainHeight", point.terrainHeight_m);
+// The positions of a layer's fields, looked up by name once: a field set by position costs no
+// name search, and a route has hundreds of thousands of points of a dozen fields each.
+class FieldPositions {
+ public:
+  FieldPositions(OGRLayer& layer, const OgrWriteSession& session)
+      : fields_(*layer.GetLayerDefn()), session_(session) {}
+  int operator[](const char* name) const {
+    const int position = fields_.GetFieldIndex(name);
+    session_.check(position >= 0, std::string("cannot find the field ") + name);
+    return position;
+  }
+
+ private:
+  const OGRFeatureDefn& fields_;
+  const OgrWriteSession& session_;
+};
+
+struct WaypointFieldPositions {
+  explicit WaypointFieldPositions(const FieldPositions& at)
+      : seq(at["seq"]),
+        kind(at["kind"]),
+        actionType(at["actionType"]),
+        motionType(at["motionType"]),
+        stripe(at["stripe"]),
+        altitude(at["altitude"]),
+        terrainHeight(at["terrainHeight"]),
+        targetPointIndex(at["targetPointIndex"]),
+        targetLongitude(at["targetLongitude"]),
+        targetLatitude(at["targetLatitude"]),
+        targetHeight(at["targetHeight"]) {}
+  int seq, kind, actionType, motionType, stripe, altitude, terrainHeight, targetPointIndex,
+      targetLongitude, targetLatitude, targetHeight;
+};
+
+void setWaypointFields(OGRFeature& feature, const WaypointFieldPositions& field,
+                       const RouteWaypoint& point, int seq) {
+  feature.SetField(field.seq, seq);
+  feature.SetField(field.kind, kindName(point.kind));
+  if (point.actionType) {
+    feature.SetField(field.actionType, *point.actionType);
+  } else {
+    feature.UnsetField(field.actionType);
+  }
+  feature.SetField(field.motionType, point.motionType);
+  feature.SetField(field.stripe, point.stripe);
+  setOrUnset(feature, field.altitude, point.altitude_m);
+  setOrUnset(feature, field.terrainHeight, point.terrainHeight_m);
   if (point.isAimed()) {
-    feature.SetField("targetPointIndex", point.targetPointIndex);
-    feature.SetField("targetLongitude", point.targetPoint->x);
-    feature.SetField("targetLatitude", point.targetPoint->y);
-    setOptional(feature, "targetHeight", point.targetPoint->z);
+    feature.SetField(field.targetPointIndex, point.targetPointIndex);
+    feature.SetField(field.targetLongitude, point.targetPoint->x);
+    feature.SetField(field.targetLatitude, point.targetPoint->y);
+    setOrUnset(feature, field.targetHeight, point.targetPoint->z);
+  } else {
+    for (int unset : {field.targetPointIndex, field.targetLongitude, field.targetLatitude,
+                      field.targetHeight}) {
+      feature.UnsetField(unset);
+    }
   }
 }
+
+// "WP<seq>", the name every waypoint carries, without building a string per point.
+class WaypointName {
+ public:
+  const char* of(std::size_t seq) {
+    const auto [end, error] = std::to_chars(text_ + 2, text_ + sizeof text_ - 1, seq);
+    *end = '\0';
+    return text_;
+  }
+
+ private:
+  char text_[24] = "WP";
+};
+
+// One feature written again for every point, with its point geometry moved each time: a feature
+// and a geometry made per point cost more than writing it.
+class PointFeature {
+ public:
+  PointFeature(OGRLayer& layer, bool withHeight)
+      : feature_(layer.GetLayerDefn()), withHeight_(withHeight) {
+    feature_.SetGeometryDirectly(new OGRPoint(pointOf(0.0, 0.0, 0.0, withHeight)));
+    position_ = feature_.GetGeometryRef()->toPoint();
+  }
+  OGRFeature& at(double longitude_deg, double latitude_deg, double height_m) {
+    feature_.SetFID(OGRNullFID);
+    position_->setX(longitude_deg);
+    position_->setY(latitude_deg);
+    if (withHeight_) position_->setZ(height_m);
+    return feature_;
+  }
+
+ private:
+  OGRFeature feature_;
+  bool withHeight_;
+  OGRPoint* position_ = nullptr;
+};
 
 OGRLayer& createLayer(GDALDataset& dataset, const char* name, OGRwkbGeometryType type,
                       const OgrWriteSession& session, char** options = nullptr) {
@@ -224,15 +316,18 @@ void writeLayered(GDALDataset& dataset, const PlannedRoute& route, const OgrWrit
   std::vector<FieldSpec> fields = {{"name", OFTString}};
   fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
   addFields(points, fields, session);
+  const FieldPositions at(points, session);
+  const WaypointFieldPositions positions(at);
+  const int name = at["name"];
+  WaypointName names;
+  PointFeature feature(points, heights);
   LayerTransaction transaction(dataset, session);
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     const RouteWaypoint& point = route.waypoints[i];
-    OGRFeature feature(points.GetLayerDefn());
-    feature.SetField("name", ("WP" + std::to_string(i)).c_str());
-    setWaypointFields(feature, point, static_cast<int>(i));
-    OGRPoint position = pointOf(point.longitude_deg, point.latitude_deg, point.height_m, heights);
-    feature.SetGeometry(&position);
-    addFeature(points, feature, session);
+    OGRFeature& written = feature.at(point.longitude_deg, point.latitude_deg, point.height_m);
+    written.SetField(name, names.of(i));
+    setWaypointFields(written, positions, point, static_cast<int>(i));
+    addFeature(points, written, session);
   }
   transaction.commit();
   writeLineLayer(dataset, "route", routeLine(route), route, session);
@@ -247,17 +342,22 @@ void writeGpx(GDALDataset& dataset, const PlannedRoute& route, const OgrWriteSes
       {"route_fid", OFTInteger}, {"name", OFTString}, {"ele", OFTReal}, {"type", OFTString}};
   fields.insert(fields.end(), waypointFields().begin(), waypointFields().end());
   addFields(points, fields, session);
+  const FieldPositions at(points, session);
+  const WaypointFieldPositions positions(at);
+  const int name = at["name"];
+  const int ele = at["ele"];
+  const int type = at["type"];
+  WaypointName names;
+  PointFeature feature(points, false);
+  feature.at(0.0, 0.0, 0.0).SetField(at["route_fid"], 0);
   for (std::size_t i = 0; i < route.waypoints.size(); ++i) {
     const RouteWaypoint& point = route.waypoints[i];
-    OGRFeature feature(points.GetLayerDefn());
-    feature.SetField("route_fid", 0);
-    feature.SetField("name", ("WP" + std::to_string(i)).c_str());
-    if (heights) feature.SetField("ele", point.height_m);
-    feature.SetField("type", kindName(point.kind));
-    setWaypointFields(feature, point, static_cast<int>(i));
-    OGRPoint position(point.longitude_deg, point.latitude_deg);
-    feature.SetGeometry(&position);
-    addFeature(points, feature, session);
+    OGRFeature& written = feature.at(point.longitude_deg, point.latitude_deg, point.height_m);
+    written.SetField(name, names.of(i));
+    if (heights) written.SetField(ele, point.height_m);
+    written.SetField(type, kindName(point.kind));
+    setWaypointFields(written, positions, point, static_cast<int>(i));
+    addFeature(points, written, session);
   }
   OGRLineString line = targetLineOf(route);
   OGRLayer& tracks = createLayer(dataset, "tracks",
@@ -281,21 +381,34 @@ GDALDriver& driverFor(OgrFormat format, const std::filesystem::path& path) {
 void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format) {
   const std::filesystem::path& path = file.finalPath();
   OgrWriteSession session(path);
-  // Not every GDAL driver reports a failed write (GPX on a full disk gives a truncated file and
+  GDALDriver& driver = driverFor(format, path);
+  if (format == OgrFormat::geoPackage) {
+    // SQLite reports every failed write, so the GeoPackage goes straight into the temporary
+    // file: a large route is never held in memory whole.
+    file.vacateTemporary();
+    try {
+      DatasetPtr dataset(
+          driver.Create(file.temporaryPath().string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+      session.check(dataset != nullptr, "cannot write the file");
+      writeLayered(*dataset, route, session);
+      dataset.reset();  // closing writes the rest of the file
+    } catch (const PlanningError&) {
+      // Whatever step it showed in, a failed write into the file is reported as that, with
+      // the reason SQLite gave first.
+      session.fail("cannot write the file");
+    }
+    session.check(!session.hadError(), "cannot write the file");
+    return;
+  }
+  // GPX's driver does not report a failed write (on a full disk it leaves a truncated file and
   // no error): the file is made in memory and written out with every byte checked.
   const MemoryFolder memory;
   const std::string memoryPath = memory.path() + "/" + path.filename().string();
-  GDALDriver& driver = driverFor(format, path);
-  char** options = nullptr;
-  if (format == OgrFormat::gpx) options = CSLSetNameValue(options, "GPX_USE_EXTENSIONS", "YES");
+  char** options = CSLSetNameValue(nullptr, "GPX_USE_EXTENSIONS", "YES");
   DatasetPtr dataset(driver.Create(memoryPath.c_str(), 0, 0, 0, GDT_Unknown, options));
   CSLDestroy(options);
   session.check(dataset != nullptr, "cannot create the file");
-  if (format == OgrFormat::gpx) {
-    writeGpx(*dataset, route, session);
-  } else {
-    writeLayered(*dataset, route, session);
-  }
+  writeGpx(*dataset, route, session);
   dataset.reset();  // closing writes the rest of the file
   session.check(!session.hadError(), "cannot write the file");
   vsi_l_offset size = 0;

@@ -19,6 +19,9 @@ namespace {
 const char* const kEveryFormat[] = {"route.geojson", "route.kml",       "route.gpx", "route.gpkg",
                                     "route.plan",    "route.waypoints", "route.svg"};
 
+// GeoPackages are written by SQLite, which gives its own reasons for a failed write.
+bool isGeoPackage(const std::string& output) { return output.ends_with(".gpkg"); }
+
 // Text that is no route, large enough that the disk has less room left than any route needs.
 std::string earlierContent(std::size_t bytes) {
   std::string text;
@@ -40,7 +43,14 @@ void expectEarlierFileKept(const ScratchFolder& folder, const std::string& outpu
   arguments.insert(arguments.end(), {"-o", output});
   const ToolResult run = runTool("/bin/sh", arguments, folder.path());
   EXPECT_EQ(run.status, 1) << output << "\n" << run.err;
-  EXPECT_NE(run.err.find(output + ": cannot write the file: " + expectedReason), std::string::npos)
+  // The reason ends the message; GeoPackage's comes from SQLite, after the statement it stopped.
+  const std::size_t message = run.err.find(output + ": cannot write the file: ");
+  const std::string line = message == std::string::npos
+                               ? ""
+                               : run.err.substr(message, run.err.find('\n', message) - message);
+  EXPECT_TRUE(
+      line.size() >= expectedReason.size() &&
+      line.compare(line.size() - expectedReason.size(), std::string::npos, expectedReason) == 0)
       << output << ": " << run.err;
   EXPECT_TRUE(readText(folder / output) == earlier) << output << ": the earlier file was changed";
   EXPECT_EQ(folderEntries(outputFolder), before) << output << ": files were left behind";
@@ -53,8 +63,9 @@ TEST(RibbonPlanFullDisk, EveryFormatFailsAndKeepsTheEarlierFile) {
   if (!disk.mounted()) GTEST_SKIP() << "this machine does not allow mounting: " << disk.reason();
   for (const char* format : kEveryFormat) {
     // 220 KB of the 256 KiB disk taken: less room than the smallest route needs.
-    expectEarlierFileKept(folder, std::string("disk/") + format, "exec \"$0\" \"$@\"", 220000,
-                          "No space left on device");
+    expectEarlierFileKept(
+        folder, std::string("disk/") + format, "exec \"$0\" \"$@\"", 220000,
+        isGeoPackage(format) ? "database or disk is full" : "No space left on device");
     std::filesystem::remove(folder / "disk" / format);
   }
 }
@@ -65,7 +76,7 @@ TEST(RibbonPlanFullDisk, AFileSizeLimitFailsEveryFormatAndKeepsTheEarlierFile) {
   ScratchFolder folder;
   for (const char* format : kEveryFormat) {
     expectEarlierFileKept(folder, format, "ulimit -f 40; trap '' XFSZ; exec \"$0\" \"$@\"", 1000,
-                          "File too large");
+                          isGeoPackage(format) ? "disk I/O error" : "File too large");
   }
 }
 
