@@ -16,6 +16,7 @@
 #include <limits>
 #include <numbers>
 #include <thread>
+#include <utility>
 
 namespace ribbon::cli {
 namespace {
@@ -238,6 +239,8 @@ constexpr std::size_t kSwathsPerThread = 4096;
 // the square of the route; past this the coverage is not measured, with a message.
 constexpr double kTestsPerItem = 200.0;
 constexpr double kSpareTests = 1e8;
+// Tests a line counts before adding them to the count all lines share.
+constexpr std::size_t kTestsPerShare = 4096;
 // Cells a swath is filed in, on average, at most: what the index's memory grows by per swath.
 constexpr double kCellsPerSwath = 32.0;
 
@@ -443,12 +446,13 @@ class SwathIndex {
     };
     std::vector<Ends> stripeEnds(stripes_, Ends{vertices.size(), 0.0, 1.0});
     const double piece_m = grid_.cell_m() / 2.0;
+    // Tests join the count every line shares in batches, so that lines on other threads do not
+    // contend for it at each segment; a line stops at the first batch past the most.
+    std::size_t unsharedTests = 0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
-      if (exhausted()) break;
-      std::size_t segmentTests = 0;
       const double segment_m = along_m[j + 1] - along_m[j];
       const auto test = [&](std::uint32_t k) {
-        ++segmentTests;
+        ++unsharedTests;
         if (lastSegment[k] == j) return;
         lastSegment[k] = j;
         const LegPlane& plane = planes_[k];
@@ -504,13 +508,17 @@ class SwathIndex {
           }
         });
       }
-      tests_ += segmentTests;
+      if (unsharedTests >= kTestsPerShare) {
+        shared_.tests += std::exchange(unsharedTests, 0);
+        if (exhausted()) break;
+      }
     }
+    shared_.tests += unsharedTests;
     return found;
   }
 
   // Whether the tests ran past their most: what inside() found is then incomplete.
-  bool exhausted() const { return static_cast<double>(tests_.load()) > mostTests_; }
+  bool exhausted() const { return static_cast<double>(shared_.tests.load()) > mostTests_; }
 
  private:
   // Three times the typical swath's size (the square root of its length times its width): a
@@ -572,7 +580,12 @@ class SwathIndex {
   std::vector<std::uint32_t> stripeOf_;
   std::vector<std::uint32_t> stripeEnd_;
   double mostTests_;
-  mutable std::atomic<std::size_t> tests_{0};  // by every line's inside(), on any thread
+  // The tests of every line's inside(), on any thread: on a cache line of its own, apart from
+  // what the lines read.
+  struct alignas(64) SharedCount {
+    std::atomic<std::size_t> tests{0};
+  };
+  mutable SharedCount shared_;
   CellTable cells_;
 };
 
