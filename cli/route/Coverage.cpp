@@ -84,17 +84,25 @@ class LegPlane {
   const Vec3& right() const { return right_; }
   // False when the segment a-b lies wholly before the leg's start, beyond its end, or beside it
   // out of [least_m, most_m] to its right: a quick test in the Earth-centred frame, with room
-  // for the plane's slight stretch.
-  bool mayMeet(const Vec3& a, const Vec3& b, double least_m, double most_m) const {
+  // for the plane's slight stretch. Each of the four is a distance along a unit direction, so
+  // `missedBy_m` (0 when it may meet) is also how far any point may lie from a or b and still
+  // not meet the swath.
+  bool mayMeet(const Vec3& a, const Vec3& b, double least_m, double most_m,
+               double& missedBy_m) const {
     const double margin_m = 1.0 + 1e-3 * (length_ + std::max(std::abs(least_m), std::abs(most_m)));
     const double alongA = dot(a - origin_, along_);
     const double alongB = dot(b - origin_, along_);
-    if (std::max(alongA, alongB) < -margin_m || std::min(alongA, alongB) > length_ + margin_m) {
-      return false;
-    }
     const double rightA = dot(a - origin_, right_);
     const double rightB = dot(b - origin_, right_);
-    return std::max(rightA, rightB) >= least_m - margin_m &&
+    const double missed_m[4] = {-margin_m - std::max(alongA, alongB),
+                                std::min(alongA, alongB) - (length_ + margin_m),
+                                least_m - margin_m - std::max(rightA, rightB),
+                                std::min(rightA, rightB) - (most_m + margin_m)};
+    missedBy_m = 0.0;
+    for (const double by_m : missed_m) missedBy_m = std::max(missedBy_m, by_m);
+    return std::max(alongA, alongB) >= -margin_m &&
+           std::min(alongA, alongB) <= length_ + margin_m &&
+           std::max(rightA, rightB) >= least_m - margin_m &&
            std::min(rightA, rightB) <= most_m + margin_m;
   }
   // The point of the ellipsoid's surface the Earth's centre sees through the plane's point
@@ -434,6 +442,8 @@ class SwathIndex {
     // Each stripe's last stretch, which the next one found usually continues.
     std::vector<std::size_t> lastOfStripe(stripes_, std::numeric_limits<std::size_t>::max());
     std::vector<std::size_t> lastSegment(swaths_.size(), vertices.size());
+    std::vector<double> resume_m(swaths_.size(), -std::numeric_limits<double>::infinity());
+    double chordEnd_m = 0.0;
     // The segment each stripe is known to cover whole, and the swaths that covered the last
     // segment whole: far-reaching swaths cover many segments, and once a stripe's swaths hold a
     // segment from end to end, the stripe's others add nothing to it.
@@ -451,15 +461,20 @@ class SwathIndex {
     std::size_t unsharedTests = 0;
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
       const double segment_m = along_m[j + 1] - along_m[j];
+      const auto chord_m = norm(vertices[j + 1] - vertices[j]);
+      chordEnd_m += chord_m;
       const auto test = [&](std::uint32_t k) {
         ++unsharedTests;
         if (lastSegment[k] == j) return;
         lastSegment[k] = j;
+        if (chordEnd_m < resume_m[k]) return;
         const LegPlane& plane = planes_[k];
         const Swath& swath = swaths_[k];
+        double missedBy_m = 0.0;
         if (!plane.mayMeet(vertices[j], vertices[j + 1],
                            std::min(swath.atStart.start_m, swath.atEnd.start_m),
-                           std::max(swath.atStart.end_m, swath.atEnd.end_m))) {
+                           std::max(swath.atStart.end_m, swath.atEnd.end_m), missedBy_m)) {
+          resume_m[k] = chordEnd_m + missedBy_m - 0.01;
           return;
         }
         double a[2], b[2];
@@ -488,7 +503,6 @@ class SwathIndex {
       std::swap(holders, lastHolders);
       holders.clear();
       for (const std::uint32_t k : lastHolders) test(k);
-      const auto chord_m = norm(vertices[j + 1] - vertices[j]);
       const auto pieces =
           std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(chord_m / piece_m)));
       for (std::size_t p = 0; p < pieces; ++p) {
