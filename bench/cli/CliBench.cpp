@@ -10,7 +10,9 @@
 // GeoPackage and the four formats against the dry run, the four against the slowest format
 // alone and their peak memory against the largest alone. With --features N it also plans N
 // lines (2000 vertices each, or --feature-vertices) with --all into GeoJSON, once with -j 1 and
-// once with -j 15 (or --jobs), and reports the speed-up.
+// once with -j 15 (or --jobs), and reports the speed-up, and the CPU seconds of each run with the
+// cores they kept busy on average (CPU over wall-clock time), which show under load what the
+// speed-up alone does not.
 #include "CoastLine.h"
 
 #include <CLI/CLI.hpp>
@@ -46,6 +48,7 @@ struct Phase {
 
 struct RunResult {
   double seconds = 0.0;
+  double cpu_s = 0.0;  // user and system time of the process, every thread
   double peakRss_MiB = 0.0;
   int waypoints = -1;
   std::vector<Phase> phases;  // what --timings printed, the run's total last
@@ -125,6 +128,10 @@ RunResult runTool(const fs::path& program, const std::vector<std::string>& argum
   RunResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peakRss_MiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+  };
+  result.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error("ribbon-plan failed (status " + std::to_string(status) +
                              "): " + readFile(out) + readFile(err));
@@ -275,8 +282,11 @@ int main(int argc, char** argv) {
                                        std::to_string(workers), "-o", "route.geojson"},
                                       folder);
         if (workers == 1) oneWorker_s = run.seconds;
-        std::printf("--all over %d features, -j %-3d %8.2f s %9.1f MiB  speed-up %.2fx\n", features,
-                    workers, run.seconds, run.peakRss_MiB, oneWorker_s / run.seconds);
+        std::printf(
+            "--all over %d features, -j %-3d %8.2f s %9.1f MiB  speed-up %.2fx  CPU %.2f s, "
+            "%.1f cores busy\n",
+            features, workers, run.seconds, run.peakRss_MiB, oneWorker_s / run.seconds, run.cpu_s,
+            run.cpu_s / run.seconds);
         std::fflush(stdout);
       }
     }
