@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -201,21 +202,31 @@ std::string summaryJsonText(const Options& options, const std::vector<std::strin
   return summaryJson({options.target, options.dryRun, featureCount}, routes);
 }
 
-// Prepares the route's mission, checks its flight time and coverage and writes its outputs (none in
-// a dry run), side by side when `concurrently`; the phases' times go to `times`. `summaryFile`, a
-// single route's --summary-json file, is written with them, all or nothing.
-RouteReport reportRoute(const Options& options, const Settings& settings,
-                        const std::vector<OutputTarget>& outputs, PlannedRoute& route,
-                        std::optional<GIntBig> featureId, AtomicFile* summaryFile,
-                        PhaseTimes& times, bool concurrently) {
+// The route's mission, prepared as the options ask, and the figures of its flight; the phases'
+// times go to `times`.
+RouteSummary prepareRoute(const Options& options, const Settings& settings,
+                          const std::vector<OutputTarget>& outputs, PlannedRoute& route,
+                          PhaseTimes& times) {
   {
     const PhaseClock missionClock(times, "mission");
     prepareMission(route, missionShape(options), settings.maxMissionItems(), options.split,
                    writesMission(outputs));
   }
+  const PhaseClock summaryClock(times, "summary");
+  return flightFigures(route);
+}
+
+// Completes the summary of the prepared route from its figures, checks its flight time and
+// coverage and writes its outputs (none in a dry run), side by side when `concurrently`; the
+// phases' times go to `times`. `summaryFile`, a single route's --summary-json file, is written
+// with them, all or nothing.
+RouteReport finishRoute(const Options& options, const Settings& settings,
+                        const std::vector<OutputTarget>& outputs, PlannedRoute& route,
+                        RouteSummary summary, std::optional<GIntBig> featureId,
+                        AtomicFile* summaryFile, PhaseTimes& times, bool concurrently) {
   std::optional<PhaseClock> summaryClock(std::in_place, times, "summary");
   const std::string title = summaryTitle(options, route);
-  const RouteSummary summary = summarize(route);
+  addPreparedFigures(summary, route);
   checkFlightTime(settings, summary);
   checkCoverage(route, options.minCoverage_percent);
   const std::vector<std::filesystem::path> files = options.dryRun
@@ -232,6 +243,56 @@ RouteReport reportRoute(const Options& options, const Settings& settings,
   return report;
 }
 
+// The imaging of a planned route measured on a thread of its own, on as many threads as there
+// are cores, while the calling thread works on: its "coverage" phase counts the process's CPU
+// time while it runs, less the calling thread's own.
+class ImagingRun {
+ public:
+  ImagingRun(const FeatureResult& result, const Settings& settings, const RouteEntry& entry,
+             PhaseTimes& times)
+      : times_(times),
+        started_(std::chrono::steady_clock::now()),
+        processCpuStart_s_(platform::processCpu_s()),
+        callerCpuStart_s_(platform::threadCpu_s()) {
+    // Named now, so that the phase keeps its place before the mission's in the timings.
+    times_.add("coverage", 0.0, 0.0);
+    thread_ = std::thread([this, &result, &settings, entry] {
+      try {
+        imaging_ = imageRoute(result, settings, entry, 0);
+      } catch (const PlanningError& error) {
+        failure_ = error.what();
+      }
+      wall_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+      processCpu_s_ = platform::processCpu_s() - processCpuStart_s_;
+    });
+  }
+  ImagingRun(const ImagingRun&) = delete;
+  ImagingRun& operator=(const ImagingRun&) = delete;
+  ~ImagingRun() { finish(); }
+
+  // Waits for the imaging: why it failed, if it did.
+  std::optional<std::string> finish() {
+    if (thread_.joinable()) {
+      const double callerCpu_s = platform::threadCpu_s() - callerCpuStart_s_;
+      thread_.join();
+      times_.add("coverage", wall_s_, std::max(processCpu_s_ - callerCpu_s, 0.0));
+    }
+    return failure_;
+  }
+  std::optional<RouteImaging>& imaging() { return imaging_; }
+
+ private:
+  PhaseTimes& times_;
+  const std::chrono::steady_clock::time_point started_;
+  const double processCpuStart_s_;
+  const double callerCpuStart_s_;
+  std::optional<RouteImaging> imaging_;
+  std::optional<std::string> failure_;
+  double wall_s_ = 0.0;
+  double processCpu_s_ = 0.0;
+  std::thread thread_;
+};
+
 // The summary for programs on stdout with --summary-json -.
 void printSummaryJson(const Options& options, const std::vector<std::string>& routes,
                       std::optional<std::size_t> featureCount) {
@@ -247,9 +308,10 @@ int planOne(const Options& options, const Settings& settings,
             const TargetLine& line, AtomicFile* summaryFile, PhaseTimes& times) {
   checkPlanSize(settings, line);
   FeatureResult result;
+  const RouteEntry entry = routeEntry(options);
   {
     ConsoleCapture console;
-    result = planFeature(driver, settings, line, routeEntry(options), options.verbose);
+    result = planFeatureRoute(driver, settings, line, entry, options.verbose, 0);
   }
   times.add(result.times);
   if (options.verbose) std::fputs(diagnosticsText(result, "").c_str(), stderr);
@@ -257,15 +319,40 @@ int planOne(const Options& options, const Settings& settings,
     std::fputs(failureText(result, "").c_str(), stderr);
     return static_cast<int>(result.status);
   }
+  PlannedRoute& route = *result.route;
+  RouteSummary figures;
   {
-    // The host's route and the planning's working memory are gone: the writers start from the
-    // route's copy alone.
+    // The coverage only reads the route while the mission and the flight's figures are made
+    // beside it; its warning keeps its place before the mission's.
+    const std::size_t coverageWarningAt = route.warnings.size();
+    std::optional<ImagingRun> imaging;
+    if (settings.footprint()) imaging.emplace(result, settings, entry, times);
+    std::exception_ptr preparing;
+    try {
+      figures = prepareRoute(options, settings, outputs, route, times);
+    } catch (...) {
+      preparing = std::current_exception();
+    }
+    if (imaging) {
+      if (const std::optional<std::string> failure = imaging->finish()) {
+        result.status = ExitStatus::planningFailed;
+        result.message = *failure;
+        std::fputs(failureText(result, "").c_str(), stderr);
+        return static_cast<int>(result.status);
+      }
+    }
+    if (preparing) std::rethrow_exception(preparing);
+    if (imaging && imaging->imaging()) {
+      adoptImaging(route, std::move(*imaging->imaging()), coverageWarningAt);
+    }
+  }
+  if (!options.dryRun) {
+    // The coverage's working memory is gone: the writers start from the route alone.
     const PhaseClock routeClock(times, "route");
     platform::releaseFreedMemory();
   }
-  PlannedRoute& route = *result.route;
-  const RouteReport report =
-      reportRoute(options, settings, outputs, route, std::nullopt, summaryFile, times, true);
+  const RouteReport report = finishRoute(options, settings, outputs, route, std::move(figures),
+                                         std::nullopt, summaryFile, times, true);
   std::fputs(warningText(route, "").c_str(), stderr);
   const bool stdoutTaken = options.summaryJson == "-" || (!options.dryRun && writesStdout(outputs));
   std::fputs(report.text.c_str(), stdoutTaken ? stderr : stdout);
@@ -331,8 +418,10 @@ int planAll(const Options& options, const Settings& settings,
       if (result.status == ExitStatus::planned) {
         try {
           // The workers already use the cores: each writes its outputs one after another.
-          report = reportRoute(options, settings, outputs, *result.route, result.featureId, nullptr,
-                               result.times, false);
+          RouteSummary figures =
+              prepareRoute(options, settings, outputs, *result.route, result.times);
+          report = finishRoute(options, settings, outputs, *result.route, std::move(figures),
+                               result.featureId, nullptr, result.times, false);
           if (!result.route->warnings.empty()) progress.print(warningText(*result.route, where));
         } catch (const InputError& error) {
           result.status = ExitStatus::badInput;

@@ -11,8 +11,11 @@
 #include "kv/wen/msn/PlannerDriver.h"
 #include "kv/wen/msn/Target.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ribbon::cli {
@@ -107,9 +110,9 @@ HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings
 
 }  // namespace
 
-FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
-                          unsigned coverageThreads) {
+FeatureResult planFeatureRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                               const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
+                               unsigned coverageThreads) {
   FeatureResult result;
   result.featureId = line.featureId;
   DiagnosticsCapture capture(keepDebugLines);
@@ -125,25 +128,7 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
         completePlannedRoute(planned.route, settings);
       }
       result.route = std::move(planned.route);
-      if (const auto footprint = settings.footprint()) {
-        const PhaseClock coverageClock(result.times, "coverage",
-                                       coverageThreads == 1 ? CpuScope::thread : CpuScope::process);
-        result.route->swaths = routeSwaths(*result.route, *footprint, settings.relativeHeight_m());
-        RouteCoverage coverage = measureCoverage(result.route->targetLine, result.route->swaths,
-                                                 outermostStripes(*result.route), coverageThreads);
-        if (coverage.unmeasured.empty()) {
-          result.route->coverage = std::move(coverage.targetLine);
-          result.route->corridorCoverage = std::move(coverage.corridor);
-        } else {
-          result.route->warnings.push_back(coverage.unmeasured);
-          result.route->coverageUnmeasured = std::move(coverage.unmeasured);
-        }
-        if (planned.entered.reversed) {
-          checkReversedCoverage(
-              *result.route, entry.start == RouteStart::last ? "--start last" : "--start nearest",
-              *footprint, settings.relativeHeight_m(), coverageThreads);
-        }
-      }
+      result.reversed = planned.entered.reversed;
     } catch (const PlanningError& error) {
       result.status = ExitStatus::planningFailed;
       result.message = error.what();
@@ -157,6 +142,65 @@ FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& s
   }
   if (result.status != ExitStatus::planned) result.route.reset();
   result.diagnostics = capture.lines();
+  return result;
+}
+
+std::optional<RouteImaging> imageRoute(const FeatureResult& result, const Settings& settings,
+                                       const RouteEntry& entry, unsigned coverageThreads) {
+  const auto footprint = settings.footprint();
+  if (!footprint || !result.route) return std::nullopt;
+  const PlannedRoute& route = *result.route;
+  try {
+    RouteImaging imaging;
+    imaging.swaths = routeSwaths(route, *footprint, settings.relativeHeight_m());
+    imaging.coverage =
+        measureCoverage(route.targetLine, imaging.swaths, outermostStripes(route), coverageThreads);
+    if (result.reversed && imaging.coverage.unmeasured.empty()) {
+      checkReversedCoverage(route, imaging.coverage.targetLine,
+                            entry.start == RouteStart::last ? "--start last" : "--start nearest",
+                            *footprint, settings.relativeHeight_m(), coverageThreads);
+    }
+    return imaging;
+  } catch (const PlanningError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw PlanningError(std::string("planning failed: ") + error.what());
+  } catch (...) {
+    throw PlanningError("planning failed: an unknown exception left the planner");
+  }
+}
+
+void adoptImaging(PlannedRoute& route, RouteImaging imaging, std::size_t warningIndex) {
+  route.swaths = std::move(imaging.swaths);
+  RouteCoverage& coverage = imaging.coverage;
+  if (coverage.unmeasured.empty()) {
+    route.coverage = std::move(coverage.targetLine);
+    route.corridorCoverage = std::move(coverage.corridor);
+    return;
+  }
+  const auto at = static_cast<std::ptrdiff_t>(std::min(warningIndex, route.warnings.size()));
+  route.warnings.insert(route.warnings.begin() + at, coverage.unmeasured);
+  route.coverageUnmeasured = std::move(coverage.unmeasured);
+}
+
+FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                          const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
+                          unsigned coverageThreads) {
+  FeatureResult result =
+      planFeatureRoute(driver, settings, line, entry, keepDebugLines, coverageThreads);
+  if (result.status != ExitStatus::planned || !settings.footprint()) return result;
+  try {
+    const PhaseClock coverageClock(result.times, "coverage",
+                                   coverageThreads == 1 ? CpuScope::thread : CpuScope::process);
+    if (std::optional<RouteImaging> imaging =
+            imageRoute(result, settings, entry, coverageThreads)) {
+      adoptImaging(*result.route, std::move(*imaging), result.route->warnings.size());
+    }
+  } catch (const PlanningError& error) {
+    result.status = ExitStatus::planningFailed;
+    result.message = error.what();
+    result.route.reset();
+  }
   return result;
 }
 

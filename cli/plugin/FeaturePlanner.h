@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "TargetReader.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ struct FeatureResult {
   // "stripes" (the copy finished: the altitudes and home set) and "coverage" (the swaths and
   // their coverage).
   PhaseTimes times;
+  bool reversed = false;  // the route was entered at its last waypoint
+};
+
+// What the payload images along a planned route: its swaths and what they cover.
+struct RouteImaging {
+  std::vector<Swath> swaths;
+  RouteCoverage coverage;
 };
 
 // Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or
@@ -47,5 +55,19 @@ struct FeatureResult {
 FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
                           const TargetLine& line, const RouteEntry& entry = {},
                           bool keepDebugLines = true, unsigned coverageThreads = 0);
+
+// planFeature in steps, so that other work on the route can run while its coverage is measured.
+// planFeatureRoute plans and enters the route as planFeature does, without swaths and coverage.
+// imageRoute measures the swaths and coverage of its planned route with payload.fov (none
+// without, or without a route), and checks a route entered at its last waypoint as planFeature
+// does; it only reads the route. PlanningError, with the message planFeature gives, when the
+// check or the measuring fails. adoptImaging gives the route the swaths and coverage, and puts
+// the warning of a coverage that could not be measured at `warningIndex` of its warnings.
+FeatureResult planFeatureRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                               const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
+                               unsigned coverageThreads);
+std::optional<RouteImaging> imageRoute(const FeatureResult& result, const Settings& settings,
+                                       const RouteEntry& entry, unsigned coverageThreads);
+void adoptImaging(PlannedRoute& route, RouteImaging imaging, std::size_t warningIndex);
 
 }  // namespace ribbon::cli

@@ -103,10 +103,10 @@ EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
   return {feederPoints, index == 1};
 }
 
-void checkReversedCoverage(const PlannedRoute& entered, const std::string& option,
+void checkReversedCoverage(const PlannedRoute& entered, const LineCoverage& enteredCoverage,
+                           const std::string& option,
                            const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
                            unsigned coverageThreads) {
-  if (!entered.coverage) return;
   PlannedRoute forwards;
   forwards.targetLine = entered.targetLine;
   forwards.frame = entered.frame;
@@ -117,7 +117,7 @@ void checkReversedCoverage(const PlannedRoute& entered, const std::string& optio
   const std::vector<Swath> swaths = routeSwaths(forwards, footprint, relativeHeight_m);
   const LineCoverage planned =
       measureCoverage(forwards.targetLine, swaths, std::nullopt, coverageThreads).targetLine;
-  const double share = entered.coverage->coveredShare();
+  const double share = enteredCoverage.coveredShare();
   if (share >= planned.coveredShare() - 0.01) return;
   throw PlanningError(
       option +

@@ -41,10 +41,12 @@ EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
                         const std::optional<kv::wen::qel::Coordinate>& home);
 
 // A route flown backwards flies each stripe the other way, so a payload that looks to one side
-// looks at the other side of the line. PlanningError, naming both figures, when `entered` (with
-// its swaths and coverage measured) images less of its target line than the same route flown
-// forwards by more than one percent of the line; `option` is the choice that reversed it.
-void checkReversedCoverage(const PlannedRoute& entered, const std::string& option,
+// looks at the other side of the line. PlanningError, naming both figures, when `entered`, whose
+// target line's coverage is `enteredCoverage`, images less of its target line than the same
+// route flown forwards by more than one percent of the line; `option` is the choice that
+// reversed it.
+void checkReversedCoverage(const PlannedRoute& entered, const LineCoverage& enteredCoverage,
+                           const std::string& option,
                            const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
                            unsigned coverageThreads);
 

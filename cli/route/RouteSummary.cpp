@@ -13,6 +13,12 @@
 namespace ribbon::cli {
 
 RouteSummary summarize(const PlannedRoute& route) {
+  RouteSummary summary = flightFigures(route);
+  addPreparedFigures(summary, route);
+  return summary;
+}
+
+RouteSummary flightFigures(const PlannedRoute& route) {
   RouteSummary summary;
   summary.stripes = route.stripeCount;
   summary.waypoints = static_cast<int>(route.waypoints.size());
@@ -55,15 +61,6 @@ RouteSummary summarize(const PlannedRoute& route) {
     }
     previous = &point;
   }
-  summary.simplification = route.simplification;
-  summary.coverage = route.coverage;
-  summary.corridorCoverage = route.corridorCoverage;
-  summary.missionItems = route.mission.heldItems;
-  summary.maxMissionItems = route.mission.maxMissionItems;
-  summary.missionParts = static_cast<int>(route.mission.parts.size());
-  summary.unmergedMissionItems = route.mission.unmergedHeldItems;
-  summary.missionShape = route.mission.shape;
-  summary.partStartsFromHome_m = route.mission.partStartsFromHome_m;
   if (!aimDistances_m.empty()) {
     const auto middle =
         aimDistances_m.begin() + static_cast<std::ptrdiff_t>(aimDistances_m.size() / 2);
@@ -74,6 +71,18 @@ RouteSummary summarize(const PlannedRoute& route) {
   const double speed = route.vehicle.cruiseSpeed_mps;
   summary.flightTime_s = speed > 0.0 ? summary.length_m / speed : 0.0;
   return summary;
+}
+
+void addPreparedFigures(RouteSummary& summary, const PlannedRoute& route) {
+  summary.simplification = route.simplification;
+  summary.coverage = route.coverage;
+  summary.corridorCoverage = route.corridorCoverage;
+  summary.missionItems = route.mission.heldItems;
+  summary.maxMissionItems = route.mission.maxMissionItems;
+  summary.missionParts = static_cast<int>(route.mission.parts.size());
+  summary.unmergedMissionItems = route.mission.unmergedHeldItems;
+  summary.missionShape = route.mission.shape;
+  summary.partStartsFromHome_m = route.mission.partStartsFromHome_m;
 }
 
 namespace {

@@ -38,6 +38,11 @@ struct RouteSummary {
 
 RouteSummary summarize(const PlannedRoute& route);
 
+// summarize in two steps: the figures of the flight itself, from the waypoints alone, then those
+// of what was prepared for it (simplification, coverage, mission).
+RouteSummary flightFigures(const PlannedRoute& route);
+void addPreparedFigures(RouteSummary& summary, const PlannedRoute& route);
+
 // A few lines for a person; `title` heads them (for example the feature id).
 std::string formatSummary(const RouteSummary& summary, const std::string& title);
 
