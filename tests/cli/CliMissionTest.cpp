@@ -466,7 +466,9 @@ TEST(MissionLine, SimplifyingTheCoastFliesFewerLoopsAndStaysWithinTheTolerance) 
     // the string of the whole tolerance: it has fewer vertices than the coast, as many as the
     // summary says.
     EXPECT_LT(simplified.size(), coast.size());
-    const std::string told = " " + std::to_string(simplified.size()) + " after simplifying";
+    std::string told = " ";
+    told += std::to_string(simplified.size());
+    told += " after simplifying";
     EXPECT_NE(run.out.find(told), std::string::npos) << run.out;
     const auto isEnd = [&](const kv::wen::qel::Coordinate& vertex) {
       return (vertex.x == coast.front().x && vertex.y == coast.front().y) ||
