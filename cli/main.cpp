@@ -7,6 +7,7 @@
 #include "FeaturePlanner.h"
 #include "MissionParts.h"
 #include "Outputs.h"
+#include "PlanChecks.h"
 #include "PlanLimits.h"
 #include "Platform.h"
 #include "PluginLoader.h"

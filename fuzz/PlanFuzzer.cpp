@@ -20,6 +20,7 @@
 #include "FeaturePlanner.h"
 #include "MissionParts.h"
 #include "Outputs.h"
+#include "PlanChecks.h"
 #include "PlanLimits.h"
 #include "PluginLoader.h"
 #include "RouteSummary.h"

@@ -1,11 +1,13 @@
 #include "PlanChecks.h"
 
+#include "SettingsDocument.h"
 #include "SettingsSchema.h"
 
 #include "ribbon/StripeOffsets.h"
 
 #include "CliError.h"
 #include "MessageNumber.h"
+#include "Platform.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,15 @@
 #include <string>
 
 namespace ribbon::cli {
+namespace {
+
+// What one stripe vertex costs while planning and writing, measured on the examples (about
+// 1.6 KiB) with a margin.
+constexpr double kBytesPerStripeVertex = 2048.0;
+// Corner and turn points each stripe adds, counted as vertices.
+constexpr double kPointsPerStripe = 4.0;
+
+}  // namespace
 
 void checkSettingsTogether(const Settings& settings, const SettingOrigins& origins) {
   if (settings.trigger() != PayloadTrigger::none &&
@@ -59,6 +70,23 @@ void checkSettingsTogether(const Settings& settings, const SettingOrigins& origi
                      ": target.adaptiveAltitude: terrain following needs plan.elevationModel "
                      "(the path of a raster of ground heights), which is not set");
   }
+}
+
+void checkPlanSize(const Settings& settings, const TargetLine& line) {
+  const double stripes = settings.plannedStripeCount();
+  const double vertices = static_cast<double>(line.vertices.size());
+  const double needed_bytes = stripes * (vertices + kPointsPerStripe) * kBytesPerStripeVertex;
+  const double available_bytes = platform::physicalMemory_bytes();
+  if (available_bytes <= 0.0 || needed_bytes <= available_bytes) return;
+  constexpr double gibibyte = 1024.0 * 1024.0 * 1024.0;
+  const char* keys = settings.find("planner.signOffsetList") != nullptr ? "planner.signOffsetList"
+                                                                        : "target.stripeCount";
+  throw InputError(std::string(keys) + ": " + messageNumber(stripes, 6) + " stripes over the " +
+                   messageNumber(vertices, 6) + " vertices of feature " +
+                   std::to_string(line.featureId) + " would need about " +
+                   messageNumber(needed_bytes / gibibyte, 6) + " GiB of memory, more than this " +
+                   "machine's " + messageNumber(available_bytes / gibibyte, 6) +
+                   " GiB; plan fewer stripes or a simpler line");
 }
 
 }  // namespace ribbon::cli
