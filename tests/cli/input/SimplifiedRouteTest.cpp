@@ -36,9 +36,9 @@ TEST(SimplifiedRoute,
     for (const double tolerance_m : tolerances_m) {
       SCOPED_TRACE(std::string(line.name) + " within " + std::to_string(tolerance_m) + " m");
       const ribbon::reference::FlownRoute flown =
-          ribbon::reference::flyLine(RIBBON_PLUGIN_PATH, settings, line.vertices, tolerance_m);
+          ribbon::reference::flyLine(RIBBON_PLUGIN_LIBRARY, settings, line.vertices, tolerance_m);
       const ribbon::reference::FlownRoute reference = ribbon::reference::flyLine(
-          RIBBON_PLUGIN_PATH, settings,
+          RIBBON_PLUGIN_LIBRARY, settings,
           ribbon::reference::douglasPeucker(line.vertices, tolerance_m), 0.0);
       EXPECT_LE(flown.preturnLoops, reference.preturnLoops);
       if (tolerance_m > 0.0) {
