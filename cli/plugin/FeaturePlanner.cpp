@@ -3,7 +3,9 @@
 #include "ConsoleCapture.h"
 #include "LineSimplifier.h"
 #include "Platform.h"
+#include "ReversedCoverage.h"
 #include "RouteSummary.h"
+#include "Swaths.h"
 
 #include "kv/wen/msn/Builder.h"
 #include "kv/wen/msn/Mission.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CliError.h"
+#include "Coverage.h"
 #include "DiagnosticsCapture.h"
 #include "PhaseTimes.h"
 #include "PlannedRoute.h"

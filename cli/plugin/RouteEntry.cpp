@@ -4,14 +4,8 @@
 #include "kv/wen/msn/Planner.h"
 #include "kv/wen/msn/Target.h"
 
-#include "CliError.h"
-#include "Coverage.h"
-#include "RouteSummary.h"
-#include "Swaths.h"
-
 #include <GeographicLib/Geodesic.hpp>
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -101,32 +95,6 @@ EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
   const int feederPoints = entered.count() - static_cast<int>(waypoints.size());
   if (frame.getAsString() == "terrain") giveFeederItsTerrain(replay, entered, feederPoints);
   return {feederPoints, index == 1};
-}
-
-void checkReversedCoverage(const PlannedRoute& entered, const LineCoverage& enteredCoverage,
-                           const std::string& option,
-                           const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
-                           unsigned coverageThreads) {
-  PlannedRoute forwards;
-  forwards.targetLine = entered.targetLine;
-  forwards.frame = entered.frame;
-  for (const RouteWaypoint& point : entered.waypoints) {
-    if (point.kind != WaypointKind::feeder) forwards.waypoints.push_back(point);
-  }
-  std::reverse(forwards.waypoints.begin(), forwards.waypoints.end());
-  const std::vector<Swath> swaths = routeSwaths(forwards, footprint, relativeHeight_m);
-  const LineCoverage planned =
-      measureCoverage(forwards.targetLine, swaths, std::nullopt, coverageThreads).targetLine;
-  const double share = enteredCoverage.coveredShare();
-  if (share >= planned.coveredShare() - 0.01) return;
-  throw PlanningError(
-      option +
-      ": flown from its last waypoint, the route flies every stripe the other way, and "
-      "the payload, looking to one side (payload.frameXRotation), looks away from the target "
-      "line where it looked at it: " +
-      formatShare(share) + " of the line imaged instead of " + formatShare(planned.coveredShare()) +
-      " from its first waypoint. Enter it at its first "
-      "(--start first), or reverse the target line to plan a route that begins at its other end");
 }
 
 }  // namespace ribbon::cli

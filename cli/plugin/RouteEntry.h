@@ -5,13 +5,9 @@
 // home position (replan's withFeeder, which calls planFeederRoute).
 #pragma once
 
-#include "RouteTypes.h"
-
-#include "kv/wen/msn/SensorFootprint.h"
 #include "kv/wen/qel/Coordinate.h"
 
 #include <optional>
-#include <string>
 
 namespace kv::wen::msn {
 class Plan;
@@ -39,15 +35,5 @@ struct EnteredRoute {
 EnteredRoute enterRoute(kv::wen::msn::Plan& plan, kv::wen::msn::Target& target,
                         const RouteEntry& entry,
                         const std::optional<kv::wen::qel::Coordinate>& home);
-
-// A route flown backwards flies each stripe the other way, so a payload that looks to one side
-// looks at the other side of the line. PlanningError, naming both figures, when `entered`, whose
-// target line's coverage is `enteredCoverage`, images less of its target line than the same
-// route flown forwards by more than one percent of the line; `option` is the choice that
-// reversed it.
-void checkReversedCoverage(const PlannedRoute& entered, const LineCoverage& enteredCoverage,
-                           const std::string& option,
-                           const kv::wen::msn::SensorFootprint& footprint, double relativeHeight_m,
-                           unsigned coverageThreads);
 
 }  // namespace ribbon::cli

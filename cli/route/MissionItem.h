@@ -1,5 +1,6 @@
 // MissionItem: one MAVLink mission item as ground-control files hold it, with the altitude keys
 // ground-control software shows it by, and the MAVLink and ground-control numbers the tool uses.
+// A planned route carries its mission as these items (PlannedRoute.h); cli/mission makes them.
 #pragma once
 
 #include <array>
@@ -42,6 +43,12 @@ constexpr int altitudeModeCalculatedAboveTerrain = 3;  // frame 0: terrain + hei
 constexpr int altitudeModeTerrainFrame = 4;
 }  // namespace qgc
 
+// Route points closer than this are one place: one mission waypoint.
+constexpr double samePlace_m = 0.01;
+
+// PX4 does not start a mission whose first waypoint lies farther from home than this.
+constexpr double px4FirstWaypointLimit_m = 10000.0;
+
 struct MissionItem {
   int command = mavlink::navWaypoint;
   int frame = mavlink::frameGlobalRelativeAlt;
@@ -60,7 +67,6 @@ struct MissionItem {
 // How the mission begins and ends: from the ground with a take-off item, or already airborne;
 // after the route: return to launch, loiter at the last point, land at home, or nothing.
 enum class MissionEnd { returnToLaunch, loiter, land, none };
-const char* missionEndName(MissionEnd end);  // "rtl", "loiter", "land", "none"
 
 struct MissionShape {
   bool airborne = false;

@@ -11,7 +11,7 @@
 // (its stripe, or none on a leg between stripes); corner-route and feeder points to none.
 #pragma once
 
-#include "RouteTypes.h"
+#include "PlannedRoute.h"
 
 #include <vector>
 

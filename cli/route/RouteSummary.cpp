@@ -1,7 +1,5 @@
 #include "RouteSummary.h"
 
-#include "MissionItems.h"
-
 #include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "Antimeridian.h"
 #include "JsonWriter.h"
+#include "Swaths.h"
 
 #include <cmath>
 #include <utility>

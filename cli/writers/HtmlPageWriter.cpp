@@ -5,6 +5,7 @@
 #include "ProfileSvg.h"
 #include "RouteProfile.h"
 #include "RouteStyle.h"
+#include "Swaths.h"
 #include "TerrainGrid.h"
 
 #include <GeographicLib/Geodesic.hpp>

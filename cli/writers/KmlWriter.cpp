@@ -1,6 +1,7 @@
 #include "KmlWriter.h"
 
 #include "RouteStyle.h"
+#include "Swaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
+#include "Swaths.h"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>

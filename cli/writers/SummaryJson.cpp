@@ -1,5 +1,7 @@
 #include "SummaryJson.h"
 
+#include "MissionParts.h"
+
 #include <nlohmann/json.hpp>
 
 namespace ribbon::cli {

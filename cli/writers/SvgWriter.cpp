@@ -5,6 +5,7 @@
 #include "ProfileSvg.h"
 #include "RouteStyle.h"
 #include "RouteSummary.h"
+#include "Swaths.h"
 
 #include <algorithm>
 #include <cmath>

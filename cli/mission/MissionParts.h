@@ -17,15 +17,13 @@
 
 namespace ribbon::cli {
 
-// PX4 does not start a mission whose first waypoint lies farther from home than this.
-constexpr double px4FirstWaypointLimit_m = 10000.0;
-
 // InputError when the mission cannot end as `shape` asks for the vehicle: a fixed wing lands on
 // an approach planned for its runway, which a mission of the route does not hold.
 void checkMissionShape(const MissionShape& shape, VehicleType type);
 
 // The end named "rtl", "loiter", "land" or "none"; nullopt for another name.
 std::optional<MissionEnd> missionEndNamed(const std::string& name);
+const char* missionEndName(MissionEnd end);  // "rtl", "loiter", "land", "none"
 
 // Builds the route's mission, shaped as `shape` asks, into route.mission: its parts (several only
 // when `split` and the mission does not fit `maxMissionItems`), the items it holds with and

@@ -38,9 +38,6 @@
 
 namespace ribbon::cli {
 
-// Points closer than this are one place: one mission waypoint.
-constexpr double samePlace_m = 0.01;
-
 // The route's waypoints as items, in flight order, one waypoint per place; a waypoint's param4
 // (yaw) is NaN: the autopilot chooses. `unmergedItems` counts the items with a waypoint (and its
 // region of interest) for every route point.

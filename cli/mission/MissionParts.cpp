@@ -101,6 +101,20 @@ void checkMissionShape(const MissionShape& shape, VehicleType type) {
   }
 }
 
+const char* missionEndName(MissionEnd end) {
+  switch (end) {
+    case MissionEnd::returnToLaunch:
+      return "rtl";
+    case MissionEnd::loiter:
+      return "loiter";
+    case MissionEnd::land:
+      return "land";
+    case MissionEnd::none:
+      return "none";
+  }
+  return "none";
+}
+
 std::optional<MissionEnd> missionEndNamed(const std::string& name) {
   for (MissionEnd end :
        {MissionEnd::returnToLaunch, MissionEnd::loiter, MissionEnd::land, MissionEnd::none}) {

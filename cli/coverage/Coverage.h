@@ -15,21 +15,6 @@
 
 namespace ribbon::cli {
 
-struct CoverageGap {
-  double from_m = 0.0;  // along the line
-  double to_m = 0.0;
-};
-
-struct LineCoverage {
-  double length_m = 0.0;
-  double covered_m = 0.0;         // inside at least one swath
-  double overlapped_m = 0.0;      // inside the swaths of two or more stripes
-  std::vector<CoverageGap> gaps;  // every stretch not covered, in order along the line
-
-  double coveredShare() const { return length_m > 0.0 ? covered_m / length_m : 0.0; }
-  double overlappedShare() const { return length_m > 0.0 ? overlapped_m / length_m : 0.0; }
-};
-
 // The coverage of the geodesic polyline `line` (longitude x, latitude y) by `swaths`.
 LineCoverage lineCoverage(const std::vector<Coordinate>& line, const std::vector<Swath>& swaths);
 

@@ -6,6 +6,8 @@
 // above the ground there.
 #pragma once
 
+#include "SwathCoverage.h"
+
 #include "kv/wen/msn/SensorFootprint.h"
 #include "kv/wen/qel/Coordinate.h"
 
@@ -16,14 +18,6 @@ namespace ribbon::cli {
 
 using kv::wen::qel::Coordinate;
 struct PlannedRoute;
-
-struct Swath {
-  int stripe = -1;
-  Coordinate legStart;  // longitude, latitude of the leg's ends
-  Coordinate legEnd;
-  kv::wen::msn::CrossTrackBand atStart;  // the band imaged from each end
-  kv::wen::msn::CrossTrackBand atEnd;
-};
 
 // The swath's outline: the band's start edge from the leg's start to its end, then its end edge
 // back, each point square to the leg's geodesic at its end (longitude, latitude; not closed).

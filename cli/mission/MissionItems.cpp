@@ -288,18 +288,4 @@ int planAltitudeMode(const std::vector<MissionItem>& items) {
   return shared.value_or(qgc::altitudeModeRelative);
 }
 
-const char* missionEndName(MissionEnd end) {
-  switch (end) {
-    case MissionEnd::returnToLaunch:
-      return "rtl";
-    case MissionEnd::loiter:
-      return "loiter";
-    case MissionEnd::land:
-      return "land";
-    case MissionEnd::none:
-      return "none";
-  }
-  return "none";
-}
-
 }  // namespace ribbon::cli
