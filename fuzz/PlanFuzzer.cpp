@@ -17,7 +17,7 @@
 //   the target file's content
 #include "CliError.h"
 #include "ConsoleCapture.h"
-#include "FeaturePlanner.h"
+#include "FeaturePlan.h"
 #include "MissionParts.h"
 #include "Outputs.h"
 #include "PlanChecks.h"

@@ -1,7 +1,7 @@
 #include "FlownRoute.h"
 
 #include "ConsoleCapture.h"
-#include "FeaturePlanner.h"
+#include "FeaturePlan.h"
 #include "PluginLoader.h"
 #include "RouteSummary.h"
 #include "Settings.h"

@@ -1,4 +1,4 @@
-// A line planned through the plug-in as ribbon-plan plans it (FeaturePlanner), for tests and
+// A line planned through the plug-in as ribbon-plan plans it (FeaturePlan), for tests and
 // benchmarks that compare generalisations by what the route flies.
 #pragma once
 

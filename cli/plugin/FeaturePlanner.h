@@ -5,18 +5,18 @@
 // calls on different threads do not share state (the plug-in is single-threaded per call).
 #pragma once
 
-#include "CliError.h"
-#include "Coverage.h"
 #include "DiagnosticsCapture.h"
+#include "LineSimplifier.h"
 #include "PhaseTimes.h"
 #include "PlannedRoute.h"
 #include "RouteEntry.h"
 #include "Settings.h"
-#include "TargetReader.h"
 
-#include <cstddef>
+#include "kv/wen/qel/Coordinate.h"
+
+#include <cpl_port.h>
+
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace kv::wen::msn {
@@ -25,50 +25,28 @@ class PlannerDriver;
 
 namespace ribbon::cli {
 
-struct FeatureResult {
-  GIntBig featureId = -1;
-  ExitStatus status = ExitStatus::planned;
-  std::optional<PlannedRoute> route;        // set when planned
-  std::string message;                      // why it was not planned
-  std::vector<DiagnosticLine> diagnostics;  // the lines sent through GDAL while planning
-  std::string consoleTrace;                 // what the plug-in wrote to std::cout
-  // "plan" (the plug-in's replan), "route" (the host's objects set up, the route entered and
-  // copied out of them with each point's stripe from the builder's result, and they released),
-  // "stripes" (the copy finished: the altitudes and home set) and "coverage" (the swaths and
-  // their coverage).
-  PhaseTimes times;
-  bool reversed = false;  // the route was entered at its last waypoint
+// The route the plug-in planned, copied out of the host's objects with each point's stripe,
+// from the ribbon the host's builder made for the plan, and how it was entered.
+struct HostPlan {
+  PlannedRoute route;
+  EnteredRoute entered;
 };
 
-// What the payload images along a planned route: its swaths and what they cover.
-struct RouteImaging {
-  std::vector<Swath> swaths;
-  RouteCoverage coverage;
-};
+// Plans the target line `vertices` of feature `featureId` and enters the route as `entry` asks
+// (RouteEntry.h). PlanningError with the plug-in's first "[Failure]" or "[Fatal]" line that
+// `capture` caught; what the host or the plug-in throws passes through. The host's objects are
+// released on return, so that the route is finished and measured without them. `routeClock`,
+// running, is stopped while the plug-in plans, which `times` gets as "plan"; it runs on through
+// the rest of the call, the release included.
+HostPlan planRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                   const std::vector<kv::wen::qel::Coordinate>& vertices, GIntBig featureId,
+                   const RouteEntry& entry, const DiagnosticsCapture& capture,
+                   PhaseClock& routeClock, PhaseTimes& times);
 
-// Plans `line`. A "[Failure]" or "[Fatal]" line from the plug-in, an exception from the host or
-// the plug-in, or an empty route make the result planningFailed with the plug-in's message.
-// The planned route is then entered as `entry` asks (RouteEntry.h), and with payload.fov gets
-// its swaths and the target line's coverage (Swaths.h, Coverage.h). The console trace is caught
-// only while a ConsoleCapture lives. The diagnostics hold every line with `keepDebugLines`,
-// else only failures, GDAL's warnings and errors. The coverage is measured on at most
-// `coverageThreads` threads (0: one per core).
-FeatureResult planFeature(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                          const TargetLine& line, const RouteEntry& entry = {},
-                          bool keepDebugLines = true, unsigned coverageThreads = 0);
-
-// planFeature in steps, so that other work on the route can run while its coverage is measured.
-// planFeatureRoute plans and enters the route as planFeature does, without swaths and coverage.
-// imageRoute measures the swaths and coverage of its planned route with payload.fov (none
-// without, or without a route), and checks a route entered at its last waypoint as planFeature
-// does; it only reads the route. PlanningError, with the message planFeature gives, when the
-// check or the measuring fails. adoptImaging gives the route the swaths and coverage, and puts
-// the warning of a coverage that could not be measured at `warningIndex` of its warnings.
-FeatureResult planFeatureRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
-                               const TargetLine& line, const RouteEntry& entry, bool keepDebugLines,
-                               unsigned coverageThreads);
-std::optional<RouteImaging> imageRoute(const FeatureResult& result, const Settings& settings,
-                                       const RouteEntry& entry, unsigned coverageThreads);
-void adoptImaging(PlannedRoute& route, RouteImaging imaging, std::size_t warningIndex);
+// What flying `vertices` costs as the plug-in plans it with `settings`, entered at its first
+// point: its pre-turn loops and length, or none when planning fails. Its diagnostics and
+// console trace are dropped.
+std::optional<FlightCost> flightCost(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
+                                     const std::vector<kv::wen::qel::Coordinate>& vertices);
 
 }  // namespace ribbon::cli

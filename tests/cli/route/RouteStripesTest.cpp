@@ -7,7 +7,7 @@
 // true stripes and swaths cover only legs within one.
 #include "CliError.h"
 #include "ConsoleCapture.h"
-#include "FeaturePlanner.h"
+#include "FeaturePlan.h"
 #include "MissionItems.h"
 #include "PluginLoader.h"
 #include "RouteStripes.h"
