@@ -1,13 +1,12 @@
 #include "Coverage.h"
 
 #include "EarthCentred.h"
+#include "Geodesy.h"
 #include "LinePlacer.h"
 #include "PlannedRoute.h"
 #include "RouteSummary.h"
 #include "RunSpread.h"
 #include "SwathIndex.h"
-
-#include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +31,6 @@ void addGap(LineCoverage& coverage, double from_m, double to_m) {
   }
   coverage.gaps.push_back({from_m, to_m});
 }
-
-namespace geodesic = kv::wen::qel::geodesic;
 
 // Lines the corridor is measured on, evenly across it.
 constexpr int corridorLines = 9;
@@ -81,9 +78,8 @@ LineCoverage summarized(std::vector<StripeStretch> inside, double length_m) {
 std::vector<double> geodesicDistances_m(const std::vector<Coordinate>& line) {
   std::vector<double> along(line.size(), 0.0);
   for (std::size_t i = 1; i < line.size(); ++i) {
-    along[i] =
-        along[i - 1] +
-        geodesic::solveInverse(line[i - 1].y, line[i - 1].x, line[i].y, line[i].x).distance_m;
+    along[i] = along[i - 1] +
+               geodesy::shortLineDistance_m(line[i - 1].y, line[i - 1].x, line[i].y, line[i].x);
   }
   return along;
 }
@@ -119,8 +115,8 @@ std::vector<std::pair<double, double>> vertexAzimuths_deg(const std::vector<Coor
   const std::size_t n = line.size();
   std::vector<double> departure(n, std::nan("")), arrival(n, std::nan(""));
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const geodesic::InverseSolution leg =
-        geodesic::solveInverse(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    const geodesy::Leg leg =
+        geodesy::shortLineLeg(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
     if (!(leg.distance_m > 0.0)) continue;
     departure[i] = leg.departure_deg;
     arrival[i + 1] = leg.arrival_deg;

@@ -1,6 +1,6 @@
 #include "EarthCentred.h"
 
-#include <GeographicLib/Constants.hpp>
+#include "Geodesy.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,8 +20,8 @@ LocalFrame localFrame(const Coordinate& point) {
 }
 
 Vec3 earthCentred(const LocalFrame& frame) {
-  static const double a = GeographicLib::Constants::WGS84_a();
-  static const double f = GeographicLib::Constants::WGS84_f();
+  static const double a = geodesy::equatorialRadius_m();
+  static const double f = geodesy::flattening();
   static const double e2 = f * (2.0 - f);
   const double sinLatitude = frame.up.z;
   const double normalRadius = a / std::sqrt(1.0 - e2 * sinLatitude * sinLatitude);

@@ -1,9 +1,8 @@
 #include "SwathIndex.h"
 
 #include "EarthCentred.h"
+#include "Geodesy.h"
 #include "RunSpread.h"
-
-#include <GeographicLib/Constants.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -65,8 +64,8 @@ class LegPlane {
   // The point of the ellipsoid's surface the Earth's centre sees through the plane's point
   // (along_m, right_m): where place() puts it.
   Vec3 onSurface(double along_m, double right_m) const {
-    static const double a = GeographicLib::Constants::WGS84_a();
-    static const double b = a * (1.0 - GeographicLib::Constants::WGS84_f());
+    static const double a = geodesy::equatorialRadius_m();
+    static const double b = a * (1.0 - geodesy::flattening());
     const Vec3 q = origin_ + along_ * along_m + right_ * right_m;
     return q * (1.0 / std::sqrt((q.x * q.x + q.y * q.y) / (a * a) + q.z * q.z / (b * b)));
   }

@@ -1,16 +1,13 @@
 #include "Swaths.h"
 
+#include "Geodesy.h"
 #include "PlannedRoute.h"
-
-#include "kv/wen/qel/Wgs84Geodesic.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace ribbon::cli {
 namespace {
-
-namespace geodesic = kv::wen::qel::geodesic;
 
 bool imagesFrom(const RouteWaypoint& point) {
   return point.stripe >= 0 && point.kind != WaypointKind::preturn;
@@ -25,8 +22,8 @@ Coordinate lonLat(double longitude_deg, double latitude_deg) {
 
 // `across_m` to the right of `point` (left when negative), square to `azimuth_deg`.
 Coordinate beside(const Coordinate& point, double azimuth_deg, double across_m) {
-  const geodesic::DirectSolution reached =
-      geodesic::solveDirect(point.y, point.x, azimuth_deg + 90.0, across_m);
+  const geodesy::Destination reached =
+      geodesy::shortLineDestination(point.y, point.x, azimuth_deg + 90.0, across_m);
   return lonLat(std::remainder(reached.longitude_deg, 360.0), reached.latitude_deg);
 }
 
@@ -62,8 +59,8 @@ std::vector<SwathRun> swathRuns(const std::vector<Swath>& swaths) {
 }
 
 std::array<Coordinate, 4> swathOutline(const Swath& swath) {
-  const geodesic::InverseSolution leg =
-      geodesic::solveInverse(swath.legStart.y, swath.legStart.x, swath.legEnd.y, swath.legEnd.x);
+  const geodesy::Leg leg =
+      geodesy::shortLineLeg(swath.legStart.y, swath.legStart.x, swath.legEnd.y, swath.legEnd.x);
   return {beside(swath.legStart, leg.departure_deg, swath.atStart.start_m),
           beside(swath.legEnd, leg.arrival_deg, swath.atEnd.start_m),
           beside(swath.legEnd, leg.arrival_deg, swath.atEnd.end_m),

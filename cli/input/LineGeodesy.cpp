@@ -1,6 +1,7 @@
 #include "LineGeodesy.h"
 
-#include <GeographicLib/Constants.hpp>
+#include "Geodesy.h"
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Gnomonic.hpp>
 
@@ -14,12 +15,6 @@ namespace {
 using kv::wen::qel::Coordinate;
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-double inverse_m(double lat1, double lon1, double lat2, double lon2) {
-  double distance = 0.0;
-  GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, distance);
-  return distance;
-}
 
 double angle(const UnitVector& a, const UnitVector& b) {
   const UnitVector normal = cross(a, b);
@@ -55,8 +50,8 @@ UnitVector nearestOnArc(const UnitVector& p, const UnitVector& a, const UnitVect
 }
 
 double nearbyDistance_m(const Coordinate& position, const UnitVector& unit) {
-  const double a = GeographicLib::Constants::WGS84_a();
-  const double f = GeographicLib::Constants::WGS84_f();
+  const double a = geodesy::equatorialRadius_m();
+  const double f = geodesy::flattening();
   const double e2 = f * (2.0 - f);
   Coordinate other;
   placeAt(unit, other);
@@ -93,14 +88,14 @@ double distanceToGeodesic_m(const Coordinate& point, const Coordinate& a, const 
     double footLat = 0.0;
     double footLon = 0.0;
     gnomonic.Reverse(centreLat, centreLon, ax + t * dx, ay + t * dy, footLat, footLon);
-    const double moved_m = inverse_m(centreLat, centreLon, footLat, footLon);
+    const double moved_m = geodesy::exactDistance_m(centreLat, centreLon, footLat, footLon);
     centreLat = footLat;
     centreLon = footLon;
     if (moved_m < 1e-4) break;
   }
-  const double toFoot_m = inverse_m(point.y, point.x, centreLat, centreLon);
-  return std::min(
-      {toFoot_m, inverse_m(point.y, point.x, a.y, a.x), inverse_m(point.y, point.x, b.y, b.x)});
+  const double toFoot_m = geodesy::exactDistance_m(point.y, point.x, centreLat, centreLon);
+  return std::min({toFoot_m, geodesy::exactDistance_m(point.y, point.x, a.y, a.x),
+                   geodesy::exactDistance_m(point.y, point.x, b.y, b.x)});
 }
 
 }  // namespace ribbon::cli

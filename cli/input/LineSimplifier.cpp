@@ -1,8 +1,7 @@
 #include "LineSimplifier.h"
 
+#include "Geodesy.h"
 #include "LineGeodesy.h"
-
-#include <GeographicLib/Constants.hpp>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +19,7 @@ using kv::wen::qel::Coordinate;
 // the poles): an arc of a given angle is no longer on the ellipsoid than on that sphere, so a
 // gate end lies within the gate's length of its vertex on the ellipsoid too.
 double largestCurvatureRadius_m() {
-  return GeographicLib::Constants::WGS84_a() / (1.0 - GeographicLib::Constants::WGS84_f());
+  return geodesy::equatorialRadius_m() / (1.0 - geodesy::flattening());
 }
 
 // The gates reach a little short of the tolerance: the result's legs are flown as geodesics of

@@ -1,6 +1,6 @@
 #include "MissionItems.h"
 
-#include <GeographicLib/Geodesic.hpp>
+#include "Geodesy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +130,8 @@ std::size_t samePlaceEnd(const std::vector<RouteWaypoint>& points, std::size_t f
         std::abs(eastward_deg) > clearlyApart_deg) {
       break;
     }
-    double apart_m = 0.0;
-    GeographicLib::Geodesic::WGS84().Inverse(anchor.latitude_deg, anchor.longitude_deg,
-                                             point.latitude_deg, point.longitude_deg, apart_m);
+    const double apart_m = geodesy::exactDistance_m(anchor.latitude_deg, anchor.longitude_deg,
+                                                    point.latitude_deg, point.longitude_deg);
     if (std::hypot(apart_m, point.altitude_m - anchor.altitude_m) >= samePlace_m) break;
   }
   return end;

@@ -1,9 +1,8 @@
 #include "MissionParts.h"
 
 #include "CliError.h"
+#include "Geodesy.h"
 #include "MessageNumber.h"
-
-#include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -64,10 +63,7 @@ std::vector<Group> groupsOf(const std::vector<MissionItem>& items) {
 }
 
 double fromHome_m(const PlannedRoute& route, const MissionItem& item) {
-  double distance_m = 0.0;
-  GeographicLib::Geodesic::WGS84().Inverse(route.home.y, route.home.x, item.params[4],
-                                           item.params[5], distance_m);
-  return distance_m;
+  return geodesy::exactDistance_m(route.home.y, route.home.x, item.params[4], item.params[5]);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "kv/wen/msn/Planner.h"
 #include "kv/wen/msn/Target.h"
 
-#include <GeographicLib/Geodesic.hpp>
+#include "Geodesy.h"
 
 #include <exception>
 #include <utility>
@@ -29,12 +29,6 @@ class PlannedRouteReplay : public kv::wen::msn::Planner {
  private:
   std::vector<Waypoint> waypoints_;
 };
-
-double distance_m(const kv::wen::qel::Coordinate& from, const kv::wen::qel::Coordinate& to) {
-  double distance = 0.0;
-  GeographicLib::Geodesic::WGS84().Inverse(from.y, from.x, to.y, to.x, distance);
-  return distance;
-}
 
 // The ground under each feeder point, from the host's own terrain following of that point alone
 // over the plan's elevation model: a feeder point then carries its own terrain, not the route
@@ -66,8 +60,8 @@ int entryPointIndex(const kv::wen::msn::Route& route, const RouteEntry& entry,
       return 1;
     case RouteStart::nearest:
       if (!home || route.count() == 0) return 0;
-      return distance_m(*home, route.at(route.count() - 1).position()) <
-                     distance_m(*home, route.at(0).position())
+      return geodesy::exactDistance_m(*home, route.at(route.count() - 1).position()) <
+                     geodesy::exactDistance_m(*home, route.at(0).position())
                  ? 1
                  : 0;
   }

@@ -1,13 +1,12 @@
 #include "PlannedRoute.h"
 
 #include "CliError.h"
+#include "Geodesy.h"
 #include "RouteStripes.h"
 
 #include "ribbon/WaypointMarks.h"
 
 #include "kv/wen/msn/Route.h"
-
-#include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -181,9 +180,8 @@ constexpr double farHome_m = px4FirstWaypointLimit_m;
 void checkHome(PlannedRoute& route, const Settings& settings, std::size_t firstRoutePoint) {
   if (!settings.homePosition()) return;
   const RouteWaypoint& start = route.waypoints.at(firstRoutePoint);
-  double distance_m = 0.0;
-  GeographicLib::Geodesic::WGS84().Inverse(route.home.y, route.home.x, start.latitude_deg,
-                                           start.longitude_deg, distance_m);
+  const double distance_m =
+      geodesy::exactDistance_m(route.home.y, route.home.x, start.latitude_deg, start.longitude_deg);
   if (distance_m <= farHome_m) return;
   char text[256];
   std::snprintf(text, sizeof text,

@@ -1,6 +1,6 @@
 #include "RouteSummary.h"
 
-#include "kv/wen/qel/Wgs84Geodesic.h"
+#include "Geodesy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +26,7 @@ RouteSummary flightFigures(const PlannedRoute& route) {
       std::any_of(route.targetLine.begin(), route.targetLine.end(), [](const Coordinate& vertex) {
         return std::isfinite(vertex.z) && vertex.z != 0.0;
       });
-  // Legs and aim distances are short: the host's short-line solution serves nearly all of them,
-  // at a fraction of the general solution's cost, and agrees with it to well under a micrometre.
-  namespace geodesic = kv::wen::qel::geodesic;
+  // Legs and aim distances are short: the short-line solution serves nearly all of them.
   std::vector<double> aimDistances_m;
   const RouteWaypoint* previous = nullptr;
   bool seenStripe = false;
@@ -48,14 +46,12 @@ RouteSummary flightFigures(const PlannedRoute& route) {
     }
     if (point.isAimed()) {
       ++summary.aimedPoints;
-      aimDistances_m.push_back(geodesic::solveInverse(point.latitude_deg, point.longitude_deg,
-                                                      point.targetPoint->y, point.targetPoint->x)
-                                   .distance_m);
+      aimDistances_m.push_back(geodesy::shortLineDistance_m(
+          point.latitude_deg, point.longitude_deg, point.targetPoint->y, point.targetPoint->x));
     }
     if (previous != nullptr) {
-      summary.length_m += geodesic::solveInverse(previous->latitude_deg, previous->longitude_deg,
-                                                 point.latitude_deg, point.longitude_deg)
-                              .distance_m;
+      summary.length_m += geodesy::shortLineDistance_m(
+          previous->latitude_deg, previous->longitude_deg, point.latitude_deg, point.longitude_deg);
     }
     previous = &point;
   }

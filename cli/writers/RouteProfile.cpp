@@ -1,5 +1,7 @@
 #include "RouteProfile.h"
 
+#include "Geodesy.h"
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
@@ -22,9 +24,9 @@ RouteProfile routeProfile(const PlannedRoute& route, const TerrainGrid* terrain)
   const std::vector<RouteWaypoint>& points = route.waypoints;
   std::vector<double> legs_m;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    double leg_m = 0.0;
-    wgs84.Inverse(points[i].latitude_deg, points[i].longitude_deg, points[i + 1].latitude_deg,
-                  points[i + 1].longitude_deg, leg_m);
+    const double leg_m =
+        geodesy::exactDistance_m(points[i].latitude_deg, points[i].longitude_deg,
+                                 points[i + 1].latitude_deg, points[i + 1].longitude_deg);
     legs_m.push_back(leg_m);
     profile.length_m += leg_m;
   }
