@@ -16,8 +16,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,20 +34,54 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
+// An output format and an extension that chooses it, matched whatever its letter case: the
+// file's own extension (after its last dot), and for an extension of two parts the part before
+// it too. A mission for ground-control software is written in parts with --split.
+struct OutputFormatRow {
+  const char* extension;
+  OutputFormat format;
+  bool mission;
+};
+
+// Every output format, in the order the tool names them.
+constexpr OutputFormatRow kOutputFormats[] = {
+    {".geojson", OutputFormat::geoJson, false},
+    {".json", OutputFormat::geoJson, false},
+    {".kml", OutputFormat::kml, false},
+    {".gpx", OutputFormat::gpx, false},
+    {".gpkg", OutputFormat::geoPackage, false},
+    {".plan", OutputFormat::qgcPlan, true},         // QGroundControl's plan
+    {".waypoints", OutputFormat::waypoints, true},  // QGC WPL 110, plain text
+    {".svg", OutputFormat::svg, false},
+    {".html", OutputFormat::html, false},               // the page for a browser
+    {".profile.svg", OutputFormat::profileSvg, false},  // the altitude profile
+};
+
+// The format whose extension `path` has; the longest extension wins (".profile.svg" over ".svg").
 std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
+  const std::string name = lowerCase(path.filename().string());
   const std::string extension = lowerCase(path.extension().string());
-  if (lowerCase(path.filename().string()).ends_with(".profile.svg")) {
-    return OutputFormat::profileSvg;
+  const OutputFormatRow* found = nullptr;
+  for (const OutputFormatRow& row : kOutputFormats) {
+    const std::string_view rowExtension = row.extension;
+    const bool matches =
+        name.ends_with(rowExtension) && extension == rowExtension.substr(rowExtension.rfind('.'));
+    if (matches && (found == nullptr || rowExtension.size() > std::strlen(found->extension))) {
+      found = &row;
+    }
   }
-  if (extension == ".html") return OutputFormat::html;
-  if (extension == ".geojson" || extension == ".json") return OutputFormat::geoJson;
-  if (extension == ".kml") return OutputFormat::kml;
-  if (extension == ".gpx") return OutputFormat::gpx;
-  if (extension == ".gpkg") return OutputFormat::geoPackage;
-  if (extension == ".plan") return OutputFormat::qgcPlan;
-  if (extension == ".waypoints") return OutputFormat::waypoints;
-  if (extension == ".svg") return OutputFormat::svg;
-  return std::nullopt;
+  if (found == nullptr) return std::nullopt;
+  return found->format;
+}
+
+// ".geojson, .json, ... or .profile.svg".
+std::string extensionList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(kOutputFormats); ++i) {
+    if (i > 0) list += i + 1 < std::size(kOutputFormats) ? ", " : " or ";
+    list += kOutputFormats[i].extension;
+  }
+  return list;
 }
 
 // The folder `file` goes in: "." for a bare file name.
@@ -97,7 +134,9 @@ void stage(AtomicFile& file, const PlannedRoute& route, const RouteSummary& summ
 }  // namespace
 
 bool isMission(OutputFormat format) {
-  return format == OutputFormat::qgcPlan || format == OutputFormat::waypoints;
+  return std::any_of(
+      std::begin(kOutputFormats), std::end(kOutputFormats),
+      [format](const OutputFormatRow& row) { return row.format == format && row.mission; });
 }
 
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments) {
@@ -110,10 +149,8 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
     const std::filesystem::path path(argument);
     const std::optional<OutputFormat> format = formatOf(path);
     if (!format) {
-      throw InputError(
-          argument + ": unknown output format \"" + path.extension().string() +
-          "\" (use .geojson, .json, .kml, .gpx, .gpkg, .plan, .waypoints, .svg, .html or "
-          ".profile.svg, or - for GeoJSON on stdout)");
+      throw InputError(argument + ": unknown output format \"" + path.extension().string() +
+                       "\" (use " + extensionList() + ", or - for GeoJSON on stdout)");
     }
     checkOutputPath(argument, path);
     outputs.push_back({path, *format});

@@ -1,9 +1,8 @@
 // Outputs: the files (or stdout) a run writes, each format chosen by the extension of its -o
-// path: .geojson/.json, .kml, .gpx, .gpkg, .plan (QGroundControl), .waypoints (QGC WPL 110),
-// .svg, .html (the page for a browser) and .profile.svg (the altitude profile); "-" writes
-// GeoJSON to stdout. Every file is written atomically: all of a route's files
-// are first written to temporary files beside them and only renamed into place when every one
-// of them is complete, so a failure leaves no half-written file and no existing file touched.
+// path (the table of formats in Outputs.cpp); "-" writes GeoJSON to stdout. Every file is
+// written atomically: all of a route's files are first written to temporary files beside them
+// and only renamed into place when every one of them is complete, so a failure leaves no
+// half-written file and no existing file touched.
 #pragma once
 
 #include "AtomicFile.h"
