@@ -4,6 +4,7 @@
 // Here the command line is parsed and the run (run/Run.h) started; its errors become the status.
 #include "CliError.h"
 #include "DiagnosticsCapture.h"
+#include "Outputs.h"
 #include "PhaseTimes.h"
 #include "Platform.h"
 #include "Run.h"
@@ -99,9 +100,8 @@ int main(int argc, char** argv) {
       ->required();
   app.add_option("-s,--settings", options.settings, "Settings file (JSON)")->required();
   app.add_option("-o,--output", options.outputs,
-                 "Output file; the format follows the extension: .geojson .kml .gpx .gpkg .plan "
-                 ".waypoints .svg, or - for GeoJSON on stdout. Repeatable; needed unless "
-                 "--dry-run");
+                 "Output file; the format follows the extension (" + outputExtensionList() +
+                     "), or - for GeoJSON on stdout. Repeatable; needed unless --dry-run");
   CLI::Option* layer = app.add_option("--layer", options.layer, "Layer name or 0-based index");
   CLI::Option* feature =
       app.add_option("--feature", options.featureId, "Feature id (FID) of the target line");

@@ -74,8 +74,9 @@ std::optional<OutputFormat> formatOf(const std::filesystem::path& path) {
   return found->format;
 }
 
-// ".geojson, .json, ... or .profile.svg".
-std::string extensionList() {
+}  // namespace
+
+std::string outputExtensionList() {
   std::string list;
   for (std::size_t i = 0; i < std::size(kOutputFormats); ++i) {
     if (i > 0) list += i + 1 < std::size(kOutputFormats) ? ", " : " or ";
@@ -83,6 +84,8 @@ std::string extensionList() {
   }
   return list;
 }
+
+namespace {
 
 // The folder `file` goes in: "." for a bare file name.
 std::filesystem::path folderOf(const std::filesystem::path& file) {
@@ -150,7 +153,7 @@ std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments
     const std::optional<OutputFormat> format = formatOf(path);
     if (!format) {
       throw InputError(argument + ": unknown output format \"" + path.extension().string() +
-                       "\" (use " + extensionList() + ", or - for GeoJSON on stdout)");
+                       "\" (use " + outputExtensionList() + ", or - for GeoJSON on stdout)");
     }
     checkOutputPath(argument, path);
     outputs.push_back({path, *format});

@@ -39,6 +39,10 @@ struct OutputTarget {
   bool toStdout() const { return path.empty(); }
 };
 
+// The extensions of the output formats, in their table's order: ".geojson, .json, ... or
+// .profile.svg".
+std::string outputExtensionList();
+
 // The outputs named on the command line. InputError naming the path for an unknown extension
 // or a path checkOutputPath refuses.
 std::vector<OutputTarget> parseOutputs(const std::vector<std::string>& arguments);
