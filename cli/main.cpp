@@ -2,14 +2,14 @@
 // ribbon plug-in loaded at run time as the host loads it, and writes the route for
 // ground-control software. Exit status: 0 planned, 1 planning (or writing) failed, 2 bad input.
 // Here the command line is parsed and the run (run/Run.h) started; its errors become the status.
-#include "CliError.h"
-#include "DiagnosticsCapture.h"
-#include "Outputs.h"
-#include "PhaseTimes.h"
-#include "Platform.h"
-#include "Run.h"
-#include "RunOptions.h"
-#include "SettingsSchema.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "base/PhaseTimes.h"
+#include "base/Platform.h"
+#include "input/SettingsSchema.h"
+#include "run/Run.h"
+#include "run/RunOptions.h"
+#include "writers/Outputs.h"
 
 #include <cpl_error.h>
 #include <gdal.h>

@@ -15,17 +15,17 @@
 //   --end rtl|loiter|land|none
 //   --target.EXT                 (EXT geojson, gpx or kml)
 //   the target file's content
-#include "CliError.h"
-#include "ConsoleCapture.h"
-#include "FeaturePlan.h"
-#include "MissionParts.h"
-#include "Outputs.h"
-#include "PlanChecks.h"
-#include "PlanLimits.h"
-#include "PluginLoader.h"
-#include "RouteSummary.h"
-#include "Settings.h"
-#include "TargetReader.h"
+#include "base/CliError.h"
+#include "input/PlanChecks.h"
+#include "input/Settings.h"
+#include "input/TargetReader.h"
+#include "mission/MissionParts.h"
+#include "mission/PlanLimits.h"
+#include "plugin/ConsoleCapture.h"
+#include "plugin/PluginLoader.h"
+#include "route/RouteSummary.h"
+#include "run/FeaturePlan.h"
+#include "writers/Outputs.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>

@@ -1,6 +1,6 @@
 #include "DouglasPeucker.h"
 
-#include "LineGeodesy.h"
+#include "input/LineGeodesy.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,10 +1,10 @@
 #include "FlownRoute.h"
 
-#include "ConsoleCapture.h"
-#include "FeaturePlan.h"
-#include "PluginLoader.h"
-#include "RouteSummary.h"
-#include "Settings.h"
+#include "input/Settings.h"
+#include "plugin/ConsoleCapture.h"
+#include "plugin/PluginLoader.h"
+#include "route/RouteSummary.h"
+#include "run/FeaturePlan.h"
 
 #include <stdexcept>
 

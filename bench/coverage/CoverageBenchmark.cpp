@@ -4,8 +4,8 @@
 // wide swaths). Times the swaths of the stripe legs, the line's coverage by them and the
 // coverage of the corridor between the outermost stripes, each on one thread; then the coverage
 // by a radar's swaths reaching 10 to 1000 km.
-#include "Coverage.h"
-#include "PlannedRoute.h"
+#include "coverage/Coverage.h"
+#include "route/PlannedRoute.h"
 
 #include "kv/wen/qel/Wgs84Geodesic.h"
 

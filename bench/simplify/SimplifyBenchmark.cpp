@@ -9,7 +9,7 @@
 #include "CoastLine.h"
 #include "DouglasPeucker.h"
 #include "FlownRoute.h"
-#include "LineSimplifier.h"
+#include "input/LineSimplifier.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "DiagnosticsCapture.h"
+#include "base/DiagnosticsCapture.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Geodesic.hpp>

@@ -1,4 +1,4 @@
-#include "MessageNumber.h"
+#include "base/MessageNumber.h"
 
 #include <sstream>
 

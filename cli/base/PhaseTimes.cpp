@@ -1,6 +1,6 @@
-#include "PhaseTimes.h"
+#include "base/PhaseTimes.h"
 
-#include "Platform.h"
+#include "base/Platform.h"
 
 #include <algorithm>
 #include <cstdio>

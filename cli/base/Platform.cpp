@@ -1,6 +1,6 @@
-#include "Platform.h"
+#include "base/Platform.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #if defined(_WIN32)
 #  include <io.h>

@@ -1,4 +1,4 @@
-#include "ThreadErrorOptions.h"
+#include "base/ThreadErrorOptions.h"
 
 #include <cpl_conv.h>
 

@@ -1,12 +1,12 @@
-#include "Coverage.h"
+#include "coverage/Coverage.h"
 
-#include "EarthCentred.h"
-#include "Geodesy.h"
-#include "LinePlacer.h"
-#include "PlannedRoute.h"
-#include "RouteSummary.h"
-#include "RunSpread.h"
-#include "SwathIndex.h"
+#include "base/Geodesy.h"
+#include "coverage/EarthCentred.h"
+#include "coverage/RunSpread.h"
+#include "coverage/SwathIndex.h"
+#include "route/LinePlacer.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // is n log n in the line's vertices and the swaths, through a grid over the Earth-centred frame.
 #pragma once
 
-#include "Swaths.h"
+#include "coverage/Swaths.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "EarthCentred.h"
+#include "coverage/EarthCentred.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <cmath>
 #include <numbers>

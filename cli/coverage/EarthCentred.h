@@ -4,7 +4,7 @@
 // used.
 #pragma once
 
-#include "Vec3.h"
+#include "coverage/Vec3.h"
 
 #include "kv/wen/qel/Coordinate.h"
 

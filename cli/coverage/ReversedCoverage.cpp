@@ -1,9 +1,9 @@
-#include "ReversedCoverage.h"
+#include "coverage/ReversedCoverage.h"
 
-#include "CliError.h"
-#include "Coverage.h"
-#include "RouteSummary.h"
-#include "Swaths.h"
+#include "base/CliError.h"
+#include "coverage/Coverage.h"
+#include "coverage/Swaths.h"
+#include "route/RouteSummary.h"
 
 #include <algorithm>
 #include <optional>

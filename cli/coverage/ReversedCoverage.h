@@ -2,7 +2,7 @@
 // looks to one side looks at the other side of the line.
 #pragma once
 
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
 #include "kv/wen/msn/SensorFootprint.h"
 

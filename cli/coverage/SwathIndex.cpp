@@ -1,8 +1,8 @@
-#include "SwathIndex.h"
+#include "coverage/SwathIndex.h"
 
-#include "EarthCentred.h"
-#include "Geodesy.h"
-#include "RunSpread.h"
+#include "base/Geodesy.h"
+#include "coverage/EarthCentred.h"
+#include "coverage/RunSpread.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,8 +6,8 @@
 // index stays linear in the swaths however far they reach.
 #pragma once
 
-#include "SwathCoverage.h"
-#include "Vec3.h"
+#include "coverage/Vec3.h"
+#include "route/SwathCoverage.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "Swaths.h"
+#include "coverage/Swaths.h"
 
-#include "Geodesy.h"
-#include "PlannedRoute.h"
+#include "base/Geodesy.h"
+#include "route/PlannedRoute.h"
 
 #include <cmath>
 #include <numbers>

@@ -6,7 +6,7 @@
 // above the ground there.
 #pragma once
 
-#include "SwathCoverage.h"
+#include "route/SwathCoverage.h"
 
 #include "kv/wen/msn/SensorFootprint.h"
 #include "kv/wen/qel/Coordinate.h"

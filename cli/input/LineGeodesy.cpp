@@ -1,6 +1,6 @@
-#include "LineGeodesy.h"
+#include "input/LineGeodesy.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Gnomonic.hpp>

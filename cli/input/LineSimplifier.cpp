@@ -1,7 +1,7 @@
-#include "LineSimplifier.h"
+#include "input/LineSimplifier.h"
 
-#include "Geodesy.h"
-#include "LineGeodesy.h"
+#include "base/Geodesy.h"
+#include "input/LineGeodesy.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include "PlanChecks.h"
+#include "input/PlanChecks.h"
 
-#include "SettingsDocument.h"
-#include "SettingsSchema.h"
+#include "input/SettingsDocument.h"
+#include "input/SettingsSchema.h"
 
 #include "ribbon/StripeOffsets.h"
 
-#include "CliError.h"
-#include "MessageNumber.h"
-#include "Platform.h"
+#include "base/CliError.h"
+#include "base/MessageNumber.h"
+#include "base/Platform.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,8 +9,8 @@
 //    the memory a planned stripe vertex takes, must fit in this machine's memory.
 #pragma once
 
-#include "Settings.h"
-#include "TargetReader.h"
+#include "input/Settings.h"
+#include "input/TargetReader.h"
 
 namespace ribbon::cli {
 

@@ -1,6 +1,6 @@
-#include "SettingValue.h"
+#include "input/SettingValue.h"
 
-#include "DiagnosticsCapture.h"
+#include "base/DiagnosticsCapture.h"
 
 #include <gdal.h>
 

@@ -8,9 +8,9 @@
 // with the value as given.
 #pragma once
 
-#include "Settings.h"
-#include "SettingsDocument.h"
-#include "SettingsSchema.h"
+#include "input/Settings.h"
+#include "input/SettingsDocument.h"
+#include "input/SettingsSchema.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,13 +1,13 @@
-#include "Settings.h"
+#include "input/Settings.h"
 
-#include "PlanChecks.h"
-#include "SettingValue.h"
-#include "SettingsDocument.h"
-#include "SettingsSchema.h"
+#include "input/PlanChecks.h"
+#include "input/SettingValue.h"
+#include "input/SettingsDocument.h"
+#include "input/SettingsSchema.h"
 
 #include "ribbon/VehicleModel.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"

@@ -1,6 +1,6 @@
-#include "SettingsDocument.h"
+#include "input/SettingsDocument.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "SettingsSchema.h"
+#include "input/SettingsSchema.h"
 
 #include "ribbon/VehicleModel.h"
 
-#include "MessageNumber.h"
+#include "base/MessageNumber.h"
 
 #include <cmath>
 #include <sstream>

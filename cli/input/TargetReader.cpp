@@ -1,8 +1,8 @@
-#include "TargetReader.h"
+#include "input/TargetReader.h"
 
-#include "CliError.h"
-#include "DiagnosticsCapture.h"
-#include "MessageNumber.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "base/MessageNumber.h"
 
 #include <gdal_priv.h>
 #include <ogr_geometry.h>

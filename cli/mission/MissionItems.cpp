@@ -1,6 +1,6 @@
-#include "MissionItems.h"
+#include "mission/MissionItems.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <algorithm>
 #include <cmath>

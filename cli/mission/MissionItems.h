@@ -30,8 +30,8 @@
 // vehicle flies payload.triggerDistance at its cruise speed, then IMAGE_STOP_CAPTURE (2001).
 #pragma once
 
-#include "MissionItem.h"
-#include "PlannedRoute.h"
+#include "route/MissionItem.h"
+#include "route/PlannedRoute.h"
 
 #include <cstddef>
 #include <vector>

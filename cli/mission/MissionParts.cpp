@@ -1,8 +1,8 @@
-#include "MissionParts.h"
+#include "mission/MissionParts.h"
 
-#include "CliError.h"
-#include "Geodesy.h"
-#include "MessageNumber.h"
+#include "base/CliError.h"
+#include "base/Geodesy.h"
+#include "base/MessageNumber.h"
 
 #include <algorithm>
 #include <optional>

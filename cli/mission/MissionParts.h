@@ -7,9 +7,9 @@
 // another flies the whole mission.
 #pragma once
 
-#include "MissionItem.h"
-#include "MissionItems.h"
-#include "PlannedRoute.h"
+#include "mission/MissionItems.h"
+#include "route/MissionItem.h"
+#include "route/PlannedRoute.h"
 
 #include <optional>
 #include <string>

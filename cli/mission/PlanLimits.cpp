@@ -1,7 +1,7 @@
-#include "PlanLimits.h"
+#include "mission/PlanLimits.h"
 
-#include "CliError.h"
-#include "MessageNumber.h"
+#include "base/CliError.h"
+#include "base/MessageNumber.h"
 
 #include <cmath>
 #include <sstream>

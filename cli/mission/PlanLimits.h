@@ -3,8 +3,8 @@
 // than an overflowing figure. The plan's size is checked before planning (PlanChecks.h).
 #pragma once
 
-#include "RouteSummary.h"
-#include "Settings.h"
+#include "input/Settings.h"
+#include "route/RouteSummary.h"
 
 namespace ribbon::cli {
 

@@ -1,4 +1,4 @@
-#include "ConsoleCapture.h"
+#include "plugin/ConsoleCapture.h"
 
 #include <iostream>
 

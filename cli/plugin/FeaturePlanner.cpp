@@ -1,8 +1,8 @@
-#include "FeaturePlanner.h"
+#include "plugin/FeaturePlanner.h"
 
-#include "CliError.h"
-#include "ConsoleCapture.h"
-#include "RouteSummary.h"
+#include "base/CliError.h"
+#include "plugin/ConsoleCapture.h"
+#include "route/RouteSummary.h"
 
 #include "kv/wen/msn/Builder.h"
 #include "kv/wen/msn/Mission.h"

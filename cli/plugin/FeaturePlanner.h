@@ -5,12 +5,12 @@
 // calls on different threads do not share state (the plug-in is single-threaded per call).
 #pragma once
 
-#include "DiagnosticsCapture.h"
-#include "LineSimplifier.h"
-#include "PhaseTimes.h"
-#include "PlannedRoute.h"
-#include "RouteEntry.h"
-#include "Settings.h"
+#include "base/DiagnosticsCapture.h"
+#include "base/PhaseTimes.h"
+#include "input/LineSimplifier.h"
+#include "input/Settings.h"
+#include "plugin/RouteEntry.h"
+#include "route/PlannedRoute.h"
 
 #include "kv/wen/qel/Coordinate.h"
 

@@ -1,7 +1,7 @@
-#include "PluginLoader.h"
+#include "plugin/PluginLoader.h"
 
-#include "CliError.h"
-#include "Platform.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
 
 #include "kv/wen/msn/PlannerDriverManager.h"
 

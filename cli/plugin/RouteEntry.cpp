@@ -1,10 +1,10 @@
-#include "RouteEntry.h"
+#include "plugin/RouteEntry.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"
 #include "kv/wen/msn/Target.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <exception>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "LinePlacer.h"
+#include "route/LinePlacer.h"
 
 #include <algorithm>
 #include <cmath>

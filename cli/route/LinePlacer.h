@@ -5,7 +5,7 @@
 // scan over every segment (the first segment of least distance wins).
 #pragma once
 
-#include "LocalProjection.h"
+#include "route/LocalProjection.h"
 
 #include "kv/wen/qel/Coordinate.h"
 

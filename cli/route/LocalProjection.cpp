@@ -1,4 +1,4 @@
-#include "LocalProjection.h"
+#include "route/LocalProjection.h"
 
 #include <algorithm>
 #include <cmath>

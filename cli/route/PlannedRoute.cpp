@@ -1,8 +1,8 @@
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
-#include "CliError.h"
-#include "Geodesy.h"
-#include "RouteStripes.h"
+#include "base/CliError.h"
+#include "base/Geodesy.h"
+#include "route/RouteStripes.h"
 
 #include "ribbon/WaypointMarks.h"
 

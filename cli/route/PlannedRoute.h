@@ -4,9 +4,9 @@
 // coverage (cli/coverage), the mission (cli/mission). Made here from the host's planned route.
 #pragma once
 
-#include "MissionItem.h"
-#include "Settings.h"
-#include "SwathCoverage.h"
+#include "input/Settings.h"
+#include "route/MissionItem.h"
+#include "route/SwathCoverage.h"
 
 #include "kv/wen/qel/Coordinate.h"
 

@@ -1,6 +1,6 @@
-#include "RouteStripes.h"
+#include "route/RouteStripes.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include "kv/wen/msn/Target.h"
 

@@ -11,7 +11,7 @@
 // (its stripe, or none on a leg between stripes); corner-route and feeder points to none.
 #pragma once
 
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "RouteSummary.h"
+#include "route/RouteSummary.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <algorithm>
 #include <cmath>

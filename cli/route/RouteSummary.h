@@ -1,7 +1,7 @@
 // RouteSummary: the figures a person checks before flying a planned route.
 #pragma once
 
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
 #include <optional>
 #include <string>

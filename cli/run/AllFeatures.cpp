@@ -1,14 +1,14 @@
-#include "AllFeatures.h"
+#include "run/AllFeatures.h"
 
-#include "CliError.h"
-#include "ConsoleCapture.h"
-#include "FeaturePlan.h"
-#include "FeatureRun.h"
-#include "PlanChecks.h"
-#include "Platform.h"
-#include "ProgressBar.h"
-#include "RouteReport.h"
-#include "ThreadErrorOptions.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
+#include "base/ThreadErrorOptions.h"
+#include "input/PlanChecks.h"
+#include "plugin/ConsoleCapture.h"
+#include "run/FeaturePlan.h"
+#include "run/FeatureRun.h"
+#include "run/ProgressBar.h"
+#include "run/RouteReport.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -5,12 +5,12 @@
 // then how many were planned, and the --summary-json of them all is written.
 #pragma once
 
-#include "AtomicFile.h"
-#include "Outputs.h"
-#include "PhaseTimes.h"
-#include "RunOptions.h"
-#include "Settings.h"
-#include "TargetReader.h"
+#include "base/PhaseTimes.h"
+#include "input/Settings.h"
+#include "input/TargetReader.h"
+#include "run/RunOptions.h"
+#include "writers/AtomicFile.h"
+#include "writers/Outputs.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "FeaturePlan.h"
+#include "run/FeaturePlan.h"
 
-#include "ConsoleCapture.h"
-#include "FeaturePlanner.h"
-#include "LineSimplifier.h"
-#include "Platform.h"
-#include "ReversedCoverage.h"
+#include "base/Platform.h"
+#include "coverage/ReversedCoverage.h"
+#include "input/LineSimplifier.h"
+#include "plugin/ConsoleCapture.h"
+#include "plugin/FeaturePlanner.h"
 
 #include <algorithm>
 #include <cstddef>

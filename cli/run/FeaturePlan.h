@@ -5,15 +5,15 @@
 // own objects, so calls on different threads do not share state.
 #pragma once
 
-#include "CliError.h"
-#include "Coverage.h"
-#include "DiagnosticsCapture.h"
-#include "PhaseTimes.h"
-#include "PlannedRoute.h"
-#include "RouteEntry.h"
-#include "Settings.h"
-#include "Swaths.h"
-#include "TargetReader.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "base/PhaseTimes.h"
+#include "coverage/Coverage.h"
+#include "coverage/Swaths.h"
+#include "input/Settings.h"
+#include "input/TargetReader.h"
+#include "plugin/RouteEntry.h"
+#include "route/PlannedRoute.h"
 
 #include <cpl_port.h>
 

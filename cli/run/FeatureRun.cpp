@@ -1,14 +1,14 @@
-#include "FeatureRun.h"
+#include "run/FeatureRun.h"
 
-#include "CliError.h"
-#include "ConsoleCapture.h"
-#include "FeaturePlan.h"
-#include "ImagingRun.h"
-#include "MissionParts.h"
-#include "PlanChecks.h"
-#include "PlanLimits.h"
-#include "Platform.h"
-#include "SummaryJson.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
+#include "input/PlanChecks.h"
+#include "mission/MissionParts.h"
+#include "mission/PlanLimits.h"
+#include "plugin/ConsoleCapture.h"
+#include "run/FeaturePlan.h"
+#include "run/ImagingRun.h"
+#include "writers/SummaryJson.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,15 +5,15 @@
 // after the planning (prepareRoute, finishRoute) for its features (AllFeatures.h).
 #pragma once
 
-#include "AtomicFile.h"
-#include "Outputs.h"
-#include "PhaseTimes.h"
-#include "PlannedRoute.h"
-#include "RouteReport.h"
-#include "RouteSummary.h"
-#include "RunOptions.h"
-#include "Settings.h"
-#include "TargetReader.h"
+#include "base/PhaseTimes.h"
+#include "input/Settings.h"
+#include "input/TargetReader.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
+#include "run/RouteReport.h"
+#include "run/RunOptions.h"
+#include "writers/AtomicFile.h"
+#include "writers/Outputs.h"
 
 #include <cpl_port.h>
 

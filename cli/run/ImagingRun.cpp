@@ -1,7 +1,7 @@
-#include "ImagingRun.h"
+#include "run/ImagingRun.h"
 
-#include "CliError.h"
-#include "Platform.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
 
 #include <algorithm>
 

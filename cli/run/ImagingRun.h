@@ -6,10 +6,10 @@
 // thread's own.
 #pragma once
 
-#include "FeaturePlan.h"
-#include "PhaseTimes.h"
-#include "RouteEntry.h"
-#include "Settings.h"
+#include "base/PhaseTimes.h"
+#include "input/Settings.h"
+#include "plugin/RouteEntry.h"
+#include "run/FeaturePlan.h"
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "run/ProgressBar.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "RouteReport.h"
+#include "run/RouteReport.h"
 
-#include "CliError.h"
-#include "DiagnosticsCapture.h"
-#include "SummaryJson.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "writers/SummaryJson.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // failure and of a route's warnings, each ready for stderr, one line each ending in a line end.
 #pragma once
 
-#include "FeaturePlan.h"
-#include "PlannedRoute.h"
-#include "RunOptions.h"
+#include "route/PlannedRoute.h"
+#include "run/FeaturePlan.h"
+#include "run/RunOptions.h"
 
 #include <cstddef>
 #include <optional>

@@ -5,8 +5,8 @@
 // line feature (AllFeatures.h) is planned and its files written.
 #pragma once
 
-#include "PhaseTimes.h"
-#include "RunOptions.h"
+#include "base/PhaseTimes.h"
+#include "run/RunOptions.h"
 
 namespace ribbon::cli {
 

@@ -1,6 +1,6 @@
-#include "RunOptions.h"
+#include "run/RunOptions.h"
 
-#include "MissionParts.h"
+#include "mission/MissionParts.h"
 
 namespace ribbon::cli {
 

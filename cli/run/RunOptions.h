@@ -2,8 +2,8 @@
 // the command line's own texts ("first", "rtl", ...), already checked against their lists.
 #pragma once
 
-#include "MissionItem.h"
-#include "RouteEntry.h"
+#include "plugin/RouteEntry.h"
+#include "route/MissionItem.h"
 
 #include <cpl_port.h>
 

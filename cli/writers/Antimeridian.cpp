@@ -1,4 +1,4 @@
-#include "Antimeridian.h"
+#include "writers/Antimeridian.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
+#include "writers/AtomicFile.h"
 
-#include "CliError.h"
-#include "Platform.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
 
 #include <cerrno>
 #include <charconv>

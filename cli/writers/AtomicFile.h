@@ -9,7 +9,7 @@
 // remove its temporaries leaves files that a later run recognises and removes.
 #pragma once
 
-#include "TextSink.h"
+#include "writers/TextSink.h"
 
 #include <filesystem>
 #include <functional>

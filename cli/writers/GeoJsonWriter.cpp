@@ -1,8 +1,8 @@
-#include "GeoJsonWriter.h"
+#include "writers/GeoJsonWriter.h"
 
-#include "Antimeridian.h"
-#include "JsonWriter.h"
-#include "Swaths.h"
+#include "coverage/Swaths.h"
+#include "writers/Antimeridian.h"
+#include "writers/JsonWriter.h"
 
 #include <cmath>
 #include <utility>

@@ -15,8 +15,8 @@
 // The document is streamed: its memory does not grow with the route.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "TextSink.h"
+#include "route/PlannedRoute.h"
+#include "writers/TextSink.h"
 
 namespace ribbon::cli {
 

@@ -1,12 +1,12 @@
-#include "HtmlPageWriter.h"
+#include "writers/HtmlPageWriter.h"
 
-#include "MissionItems.h"
-#include "PageAssets.h"
-#include "ProfileSvg.h"
-#include "RouteProfile.h"
-#include "RouteStyle.h"
-#include "Swaths.h"
-#include "TerrainGrid.h"
+#include "coverage/Swaths.h"
+#include "mission/MissionItems.h"
+#include "writers/ProfileSvg.h"
+#include "writers/RouteProfile.h"
+#include "writers/RouteStyle.h"
+#include "writers/TerrainGrid.h"
+#include "writers/page/PageAssets.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

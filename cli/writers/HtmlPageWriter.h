@@ -11,8 +11,8 @@
 // route across the antimeridian stays in one piece.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "RouteSummary.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
 
 #include <string>
 

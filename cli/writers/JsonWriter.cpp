@@ -1,4 +1,4 @@
-#include "JsonWriter.h"
+#include "writers/JsonWriter.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 // member of an object.
 #pragma once
 
-#include "TextSink.h"
+#include "writers/TextSink.h"
 
 #include <string_view>
 #include <vector>

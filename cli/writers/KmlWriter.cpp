@@ -1,7 +1,7 @@
-#include "KmlWriter.h"
+#include "writers/KmlWriter.h"
 
-#include "RouteStyle.h"
-#include "Swaths.h"
+#include "coverage/Swaths.h"
+#include "writers/RouteStyle.h"
 
 #include <algorithm>
 #include <cmath>

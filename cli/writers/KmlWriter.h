@@ -15,8 +15,8 @@
 // sea level, and the document's description says so.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "TextSink.h"
+#include "route/PlannedRoute.h"
+#include "writers/TextSink.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "writers/NumberText.h"
 
 #include <charconv>
 #include <cmath>

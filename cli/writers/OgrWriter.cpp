@@ -1,8 +1,8 @@
-#include "OgrWriter.h"
+#include "writers/OgrWriter.h"
 
-#include "CliError.h"
-#include "DiagnosticsCapture.h"
-#include "Swaths.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "coverage/Swaths.h"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>

@@ -10,8 +10,8 @@
 //    line's heights as <ele> when every vertex has one.
 #pragma once
 
-#include "AtomicFile.h"
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
+#include "writers/AtomicFile.h"
 
 namespace ribbon::cli {
 

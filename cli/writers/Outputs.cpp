@@ -1,16 +1,16 @@
-#include "Outputs.h"
+#include "writers/Outputs.h"
 
-#include "AtomicFile.h"
-#include "CliError.h"
-#include "GeoJsonWriter.h"
-#include "HtmlPageWriter.h"
-#include "KmlWriter.h"
-#include "MissionItems.h"
-#include "OgrWriter.h"
-#include "ProfileSvg.h"
-#include "QgcPlanWriter.h"
-#include "SvgWriter.h"
-#include "WaypointsWriter.h"
+#include "base/CliError.h"
+#include "mission/MissionItems.h"
+#include "writers/AtomicFile.h"
+#include "writers/GeoJsonWriter.h"
+#include "writers/HtmlPageWriter.h"
+#include "writers/KmlWriter.h"
+#include "writers/OgrWriter.h"
+#include "writers/ProfileSvg.h"
+#include "writers/QgcPlanWriter.h"
+#include "writers/SvgWriter.h"
+#include "writers/WaypointsWriter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,10 +5,10 @@
 // half-written file and no existing file touched.
 #pragma once
 
-#include "AtomicFile.h"
-#include "PhaseTimes.h"
-#include "PlannedRoute.h"
-#include "RouteSummary.h"
+#include "base/PhaseTimes.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
+#include "writers/AtomicFile.h"
 
 #include <cpl_port.h>
 

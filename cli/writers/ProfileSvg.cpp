@@ -1,8 +1,8 @@
-#include "ProfileSvg.h"
+#include "writers/ProfileSvg.h"
 
-#include "NumberText.h"
-#include "RouteStyle.h"
-#include "RouteSummary.h"
+#include "route/RouteSummary.h"
+#include "writers/NumberText.h"
+#include "writers/RouteStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // "data-clearance-m" and "data-distance-m"), and two axes with round ticks in km and m.
 #pragma once
 
-#include "RouteProfile.h"
+#include "writers/RouteProfile.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "QgcPlanWriter.h"
+#include "writers/QgcPlanWriter.h"
 
-#include "JsonWriter.h"
-#include "MissionItems.h"
+#include "mission/MissionItems.h"
+#include "writers/JsonWriter.h"
 
 namespace ribbon::cli {
 namespace {

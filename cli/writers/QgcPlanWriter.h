@@ -8,9 +8,9 @@
 // streamed as the items are written.
 #pragma once
 
-#include "MissionItem.h"
-#include "PlannedRoute.h"
-#include "TextSink.h"
+#include "route/MissionItem.h"
+#include "route/PlannedRoute.h"
+#include "writers/TextSink.h"
 
 #include <vector>
 

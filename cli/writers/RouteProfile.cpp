@@ -1,6 +1,6 @@
-#include "RouteProfile.h"
+#include "writers/RouteProfile.h"
 
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

@@ -6,8 +6,8 @@
 // model, only for heights above sea level: the clearance is the flight height less the ground's.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "TerrainGrid.h"
+#include "route/PlannedRoute.h"
+#include "writers/TerrainGrid.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "RouteStyle.h"
+#include "writers/RouteStyle.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "SummaryJson.h"
+#include "writers/SummaryJson.h"
 
-#include "MissionParts.h"
+#include "mission/MissionParts.h"
 
 #include <nlohmann/json.hpp>
 

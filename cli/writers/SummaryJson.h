@@ -8,8 +8,8 @@
 // line features and how many were planned.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "RouteSummary.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
 
 #include <filesystem>
 #include <optional>

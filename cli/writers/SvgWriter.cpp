@@ -1,11 +1,11 @@
-#include "SvgWriter.h"
+#include "writers/SvgWriter.h"
 
-#include "LocalProjection.h"
-#include "NumberText.h"
-#include "ProfileSvg.h"
-#include "RouteStyle.h"
-#include "RouteSummary.h"
-#include "Swaths.h"
+#include "coverage/Swaths.h"
+#include "route/LocalProjection.h"
+#include "route/RouteSummary.h"
+#include "writers/NumberText.h"
+#include "writers/ProfileSvg.h"
+#include "writers/RouteStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 // legend's width, a long name broken after a '-', '_', '.' or '/'.
 #pragma once
 
-#include "PlannedRoute.h"
-#include "RouteSummary.h"
+#include "route/PlannedRoute.h"
+#include "route/RouteSummary.h"
 
 #include <string>
 

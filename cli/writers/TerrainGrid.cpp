@@ -1,8 +1,8 @@
-#include "TerrainGrid.h"
+#include "writers/TerrainGrid.h"
 
-#include "CliError.h"
-#include "DiagnosticsCapture.h"
-#include "NumberText.h"
+#include "base/CliError.h"
+#include "base/DiagnosticsCapture.h"
+#include "writers/NumberText.h"
 
 #include <gdal_priv.h>
 #include <gdal_utils.h>

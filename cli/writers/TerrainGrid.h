@@ -3,7 +3,7 @@
 // hillshade of it. Not for planning: the route was fitted to the model itself.
 #pragma once
 
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TextSink.h"
+#include "writers/TextSink.h"
 
 #include <charconv>
 

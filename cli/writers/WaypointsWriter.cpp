@@ -1,6 +1,6 @@
-#include "WaypointsWriter.h"
+#include "writers/WaypointsWriter.h"
 
-#include "MissionItems.h"
+#include "mission/MissionItems.h"
 
 #include <cmath>
 

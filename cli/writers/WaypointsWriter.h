@@ -6,9 +6,9 @@
 // as NaN; 0 would mean "face north".
 #pragma once
 
-#include "MissionItem.h"
-#include "PlannedRoute.h"
-#include "TextSink.h"
+#include "route/MissionItem.h"
+#include "route/PlannedRoute.h"
+#include "writers/TextSink.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // DiagnosticsCapture: a quiet capture keeps what a failure report needs and drops the rest.
-#include "DiagnosticsCapture.h"
+#include "base/DiagnosticsCapture.h"
 
 #include <cpl_error.h>
 #include <gtest/gtest.h>

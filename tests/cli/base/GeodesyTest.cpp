@@ -1,7 +1,7 @@
 // Geodesy: the exact and the short-line solutions agree to well under a micrometre, within the
 // short-line method's reach and beyond it; a Coordinate is read as longitude x, latitude y; a
 // point reached along a geodesic lies back at the distance and azimuth it was reached by.
-#include "Geodesy.h"
+#include "base/Geodesy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // PhaseTimes: a phase timed again adds up under its first place; a clock counts only while it
 // runs, records once, and a clock that outlives others in a scope times their destruction too.
-#include "PhaseTimes.h"
+#include "base/PhaseTimes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A worker thread's heap, readied by platform::reserveThreadHeap, takes a route's allocations
 // without growing again: glibc's heap statistics show the room taken at once and kept.
-#include "Platform.h"
+#include "base/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ThreadErrorOptions: a planning thread holds the process's CPLError options as its own while
 // it lives, GDAL delivers the same messages as without them, and the thread reads the
 // process's options again afterwards.
-#include "ThreadErrorOptions.h"
+#include "base/ThreadErrorOptions.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>

@@ -1,8 +1,8 @@
 // Coverage of target lines by the swaths of hand-laid routes, against a reference of its own:
 // the line sampled every few metres with GeographicLib, each sample tested against each swath's
 // geodesic outline.
-#include "Coverage.h"
-#include "PlannedRoute.h"
+#include "coverage/Coverage.h"
+#include "route/PlannedRoute.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>

@@ -1,6 +1,6 @@
 // Where the swaths' straight runs begin: a new stripe, a leg that does not begin where the one
 // before ended, or a turn of more than 30 degrees from the run's first leg.
-#include "Swaths.h"
+#include "coverage/Swaths.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>

@@ -3,8 +3,8 @@
 // within the tolerance of the line both ways (measured by sampling with GeographicLib), its
 // ends kept, its largest deviation told truly; its candidates, each no longer than the one
 // before, and the choice among them by their cost.
-#include "LineGeodesy.h"
-#include "LineSimplifier.h"
+#include "input/LineGeodesy.h"
+#include "input/LineSimplifier.h"
 
 #include "CoastLine.h"
 #include "GeodesicSampling.h"

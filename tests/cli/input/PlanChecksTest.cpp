@@ -1,10 +1,10 @@
 // PlanChecks: settings whose keys disagree are refused as they load, naming the keys and where
 // the key to change was given; a plan too large for the machine is refused naming its keys;
 // plans of ordinary size pass.
-#include "PlanChecks.h"
+#include "input/PlanChecks.h"
 
-#include "CliError.h"
-#include "Platform.h"
+#include "base/CliError.h"
+#include "base/Platform.h"
 
 #include <gtest/gtest.h>
 

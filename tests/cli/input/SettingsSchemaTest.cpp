@@ -1,7 +1,7 @@
 // The settings schema and the README's settings table state the same keys, in the same order,
 // with the same types and ranges; --help-settings prints every key from the schema; keys and
 // choices are looked up exactly or in any ASCII letter case, never by a prefix.
-#include "SettingsSchema.h"
+#include "input/SettingsSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Settings: where each key goes, how overrides are read, and what the tool derives from them.
-#include "Settings.h"
+#include "input/Settings.h"
 
-#include "CliError.h"
 #include "PlannerSettings.h"
+#include "base/CliError.h"
 
 #include "kv/wen/msn/Mission.h"
 #include "kv/wen/msn/Planner.h"

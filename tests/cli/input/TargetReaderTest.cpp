@@ -1,8 +1,8 @@
 // Which line readTargetLine takes from a file of several layers: the first line feature of the
 // first layer holding one, or of the layer asked for, or the feature asked for, and what it says
 // when there is none.
-#include "CliError.h"
-#include "TargetReader.h"
+#include "base/CliError.h"
+#include "input/TargetReader.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>

@@ -5,10 +5,10 @@
 // airspeed, 1 ground speed), DO_SET_ROI_LOCATION 195, DO_SET_ROI_NONE 197, DO_SET_ROI 201,
 // DO_SET_CAM_TRIGG_DIST 206, IMAGE_START_CAPTURE 2000, IMAGE_STOP_CAPTURE 2001; frames 2
 // (mission), 3 (above home).
-#include "MissionItems.h"
+#include "mission/MissionItems.h"
 
-#include "CliError.h"
-#include "MissionParts.h"
+#include "base/CliError.h"
+#include "mission/MissionParts.h"
 
 #include <gtest/gtest.h>
 

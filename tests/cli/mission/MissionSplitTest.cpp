@@ -3,9 +3,9 @@
 // and the trigger in force there restated, that the parts fly the whole mission, and what
 // prepareMission reports of the parts. Items are written "command@place": h home, pK the route's
 // K-th point, tK its target; items without a position by their command alone.
-#include "MissionParts.h"
+#include "mission/MissionParts.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include <GeographicLib/Geodesic.hpp>
 

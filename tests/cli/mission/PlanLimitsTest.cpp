@@ -1,7 +1,7 @@
 // PlanLimits: a flight time too long to print is bad input, named by its key.
-#include "PlanLimits.h"
+#include "mission/PlanLimits.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // LinePlacer: placements against long and awkward lines identical to a scan over every segment,
 // and the side and distance along of a point beside a straight line.
-#include "LinePlacer.h"
-#include "LocalProjection.h"
+#include "route/LinePlacer.h"
+#include "route/LocalProjection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // PlannedRoute: how the host's route becomes what the writers see: kinds, altitudes in each
 // frame, stripes, and the mission items built from them.
-#include "PlannedRoute.h"
+#include "route/PlannedRoute.h"
 
-#include "CliError.h"
-#include "MissionItems.h"
-#include "MissionParts.h"
+#include "base/CliError.h"
+#include "mission/MissionItems.h"
+#include "mission/MissionParts.h"
 
 #include "ribbon/WaypointMarks.h"
 

@@ -5,12 +5,12 @@
 // the one before (never a stripe's first or last). Loop and repeat points fly on the stripe of
 // the action point before them, corner-route points on none. Triggers must bracket exactly the
 // true stripes and swaths cover only legs within one.
-#include "CliError.h"
-#include "ConsoleCapture.h"
-#include "FeaturePlan.h"
-#include "MissionItems.h"
-#include "PluginLoader.h"
-#include "RouteStripes.h"
+#include "base/CliError.h"
+#include "mission/MissionItems.h"
+#include "plugin/ConsoleCapture.h"
+#include "plugin/PluginLoader.h"
+#include "route/RouteStripes.h"
+#include "run/FeaturePlan.h"
 
 #include <gtest/gtest.h>
 #include "kv/wen/msn/Target.h"

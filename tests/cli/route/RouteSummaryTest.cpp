@@ -1,7 +1,7 @@
 // RouteSummary: the route's length, flight time and aim distances are geodesic on WGS84 wherever
 // the route flies: short legs, long legs, legs across the antimeridian and near a pole, repeated
 // points. GeographicLib's general solution, summed here leg by leg, is the reference.
-#include "RouteSummary.h"
+#include "route/RouteSummary.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>

@@ -1,6 +1,6 @@
 // adoptImaging: the route takes the swaths and coverage measured beside other work on it, and the
 // warning of a coverage that could not be measured keeps the place it had before that work's.
-#include "FeaturePlan.h"
+#include "run/FeaturePlan.h"
 
 #include <gtest/gtest.h>
 

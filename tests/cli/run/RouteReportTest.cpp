@@ -1,6 +1,6 @@
 // RouteReport: the texts a run prints for a feature: its failure with the plug-in's other failure
 // lines, its warnings, what -v shows, and the summary's title.
-#include "RouteReport.h"
+#include "run/RouteReport.h"
 
 #include <gtest/gtest.h>
 

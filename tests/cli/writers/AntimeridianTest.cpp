@@ -1,6 +1,6 @@
 // Lines and rings cut at longitude ±180: pieces within [-180, 180], the crossing's latitude and
 // height interpolated, and rings keeping their winding.
-#include "Antimeridian.h"
+#include "writers/Antimeridian.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // AtomicFile: content appears at the final path complete or not at all.
-#include "AtomicFile.h"
+#include "writers/AtomicFile.h"
 
-#include "CliError.h"
+#include "base/CliError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // GeoJsonWriter: the route as a FeatureCollection: a Point per waypoint with its properties,
 // the swaths a polygon feature per straight run of a stripe, then the route and the target line;
 // heights only where the route has them, lines across the antimeridian cut there.
-#include "GeoJsonWriter.h"
+#include "writers/GeoJsonWriter.h"
 
 #include "WrittenText.h"
 

@@ -1,6 +1,6 @@
 // JsonWriter: the exact text of numbers, texts and layouts, and that a JSON reader reads back
 // what was given.
-#include "JsonWriter.h"
+#include "writers/JsonWriter.h"
 
 #include "WrittenText.h"
 

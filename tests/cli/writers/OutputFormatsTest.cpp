@@ -1,8 +1,8 @@
 // Outputs: the extension of an -o path chooses its format, whatever its letter case, the longest
 // extension first (".profile.svg" before ".svg"); a name that is only an extension has none; an
 // unknown extension is refused with the list of those known.
-#include "CliError.h"
-#include "Outputs.h"
+#include "base/CliError.h"
+#include "writers/Outputs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // QgcPlanWriter: the QGroundControl plan as QGroundControl reads it: the file's header, the
 // mission's firmware, vehicle, speeds and home, each item's fields, and the payload triggers of a
 // route's mission as MAVLink defines them.
-#include "QgcPlanWriter.h"
+#include "writers/QgcPlanWriter.h"
 
-#include "MissionParts.h"
 #include "WrittenText.h"
+#include "mission/MissionParts.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // WaypointsWriter: the "QGC WPL 110" text as its readers take it: the header, home as line 0,
 // then a line per item of twelve tab-separated columns: index, current, frame, command,
 // param1..param4, latitude, longitude, altitude, autocontinue.
-#include "WaypointsWriter.h"
+#include "writers/WaypointsWriter.h"
 
 #include "WrittenText.h"
 

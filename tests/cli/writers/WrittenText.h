@@ -2,7 +2,7 @@
 // tested in process without files of their own.
 #pragma once
 
-#include "TextSink.h"
+#include "writers/TextSink.h"
 
 #include <functional>
 #include <string>
