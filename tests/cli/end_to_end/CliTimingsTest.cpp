@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,13 +91,21 @@ TEST(RibbonPlanTimings, EveryPhaseAndEachWriterAreTimedOnStderr) {
       EXPECT_GE(phase.cpu_s, 0.0) << row.name << ": " << phase.name;
     }
     if (std::string(row.title) != "timings:" || phases.empty()) continue;
-    // One route: the phases before the writers run one after another, within the whole run.
+    // One route: the phases before the writers run one after another, within the whole run,
+    // but for the coverage, measured beside the mission and the summary.
     double sequential_s = 0.0;
+    double coverage_s = 0.0;
+    double besideCoverage_s = 0.0;
     for (const PhaseLine& phase : phases) {
-      if (phase.name != "total" && phase.name.rfind("write ", 0) != 0) {
+      if (phase.name == "coverage") {
+        coverage_s = phase.wall_s;
+      } else if (phase.name == "mission" || phase.name == "summary") {
+        besideCoverage_s += phase.wall_s;
+      } else if (phase.name != "total" && phase.name.rfind("write ", 0) != 0) {
         sequential_s += phase.wall_s;
       }
     }
+    sequential_s += std::max(coverage_s, besideCoverage_s);
     EXPECT_LE(sequential_s, phases.back().wall_s + 0.002) << row.name << "\n" << run.err;
   }
 }
