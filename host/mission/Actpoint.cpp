@@ -51,17 +51,22 @@ Actpoint::Actpoint(const Waypoint& waypoint) : Waypoint(waypoint) {
 }
 
 qel::Property& Actpoint::actionType() { return named("actionType"); }
+// Of the keys a waypoint or an action point stores, "actionParam" sorts first and the two
+// target keys last: the hints of their accessors.
 qel::Property& Actpoint::actionParam() {
-  return propertyOr(properties(), "actionParam", kDefaultActionParam);
+  qel::PropertyMap& map = properties();
+  return propertyOr(map, map.begin(), "actionParam", kDefaultActionParam);
 }
 qel::Property& Actpoint::targetPoint() {
   static const std::vector<double> none = listOf(Coordinate{});
-  return propertyOr(properties(), "targetPoint", none);
+  qel::PropertyMap& map = properties();
+  return propertyOr(map, map.end(), "targetPoint", none);
 }
 qel::Property& Actpoint::targetPointIndex() {
   // The key is longer than a short string holds in place: made once, not on every call.
   static const CPLString key("targetPointIndex");
-  return propertyOr(properties(), key, kDefaultTargetPointIndex);
+  qel::PropertyMap& map = properties();
+  return propertyOr(map, map.end(), key, kDefaultTargetPointIndex);
 }
 
 }  // namespace kv::wen::msn

@@ -84,11 +84,15 @@ inline bool isSameReal(double a, double b) {
 }
 
 // The property `key` of `map`, inserted holding `fallback` when missing: the accessor of a
-// property that is stored only when it differs from its default.
+// property that is stored only when it differs from its default. `hint` is where the key is
+// expected to go, as for std::map::try_emplace: the entry just after it (or the end); a wrong
+// hint costs a search, never a wrong place.
 template <typename Key, typename Value>
-qel::Property& propertyOr(qel::PropertyMap& map, const Key& key, const Value& fallback) {
-  const auto [entry, inserted] = map.try_emplace(key);
-  if (inserted) entry->second = fallback;
+qel::Property& propertyOr(qel::PropertyMap& map, qel::PropertyMap::const_iterator hint,
+                          const Key& key, const Value& fallback) {
+  const std::size_t countBefore = map.size();
+  const auto entry = map.try_emplace(hint, key);
+  if (map.size() != countBefore) entry->second = fallback;
   return entry->second;
 }
 
