@@ -41,6 +41,8 @@ class NormalRoutePlanning {
                         bool startsForward);
   void reverseTargetLine();
 
+  void flyStripe(std::vector<Waypoint>& route, const StripeSet& stripes, int stripeIndex,
+                 int& tgtJ);
   void appendCornerRoute(std::vector<Waypoint>& route, const StripeSet& stripes, int stripeIndex);
   std::vector<Waypoint> followIfAdaptive(std::vector<Waypoint> route);
   double followTolerance_m();

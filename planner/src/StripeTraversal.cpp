@@ -1,17 +1,21 @@
 #include "NormalRoutePlanning.h"
 
 #include "CheckedAccess.h"
+#include "OperationNames.h"
 #include "PlannerSettings.h"
+#include "SerialPoints.h"
 #include "TargetWalk.h"
 
 #include "ribbon/WaypointMarks.h"
 #include "ribbon/diagnostics/DebugLine.h"
+#include "ribbon/diagnostics/FailureTrap.h"
 
 #include <kv/wen/msn/Actpoint.h>
 #include <kv/wen/msn/Route.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -24,6 +28,7 @@ namespace {
 using kv::wen::msn::Actpoint;
 using kv::wen::msn::Planner;
 using kv::wen::msn::Route;
+using kv::wen::qel::PropertyMap;
 
 // Stripes closer than this many orbit radii cannot be joined by a turn of their own.
 constexpr double kCornerSpacingFactor = 2.0;
@@ -40,54 +45,103 @@ Actpoint toActionPoint(Waypoint& waypoint) {
   return Actpoint(waypoint);
 }
 
-// Pre-turn loop points and the repeated crossing of a loop's vertex are never aimed. The marks
-// are read with insert-on-read, so an aimed-at point carries both keys afterwards.
-bool isEligibleForAiming(Actpoint& actionPoint) {
-  return actionPoint.actionType().getAsGInt32() >= 0 &&
-         !actionPoint.properties()[kPreturnMark].getAsBoolean() &&
-         !actionPoint.properties()[kRepetitiveMark].getAsBoolean();
+// Pre-turn loop points and the repeated crossing of a loop's vertex are never aimed.
+// `actionType` is the point's "actionType" entry, or the end of its properties when it has
+// none. The action type and the marks are read with insert-on-read (an empty value inserted
+// when missing, as Actpoint::actionType() and operator[] do), so an aimed-at point carries both
+// marks afterwards. Each mark is placed with a hint, just after the key before it: on the
+// points of a serial route the marks sort right after "actionType", and a wrong hint would only
+// cost a search.
+bool isEligibleForAiming(PropertyMap& properties, PropertyMap::iterator actionType) {
+  if (actionType == properties.end()) actionType = properties.try_emplace("actionType").first;
+  if (actionType->second.getAsGInt32() < 0) return false;
+  const auto preturn = properties.try_emplace(std::next(actionType), kPreturnMark);
+  if (preturn->second.getAsBoolean()) return false;
+  return !properties.try_emplace(std::next(preturn), kRepetitiveMark)->second.getAsBoolean();
+}
+
+std::size_t vertexCountOf(const std::vector<Geometry>& lines) {
+  std::size_t count = 0;
+  for (const Geometry& line : lines) count += line.vertices().size();
+  return count;
 }
 
 }  // namespace
 
 std::vector<Waypoint> NormalRoutePlanning::traverse(const StripeSet& stripes) {
   const int lineCount = static_cast<int>(stripes.stripeLines.size());
-  const int tgtAll = static_cast<int>(stripes.targetVertices.size());
   std::vector<Waypoint> route;
-  std::vector<double> aimedPoint(3);  // x, y and z of the target point, one list for every aim
+  // A point per stripe vertex and the corners' points; loops add more.
+  route.reserve(vertexCountOf(stripes.stripeLines) +
+                kCornerPointsTaken * static_cast<std::size_t>(lineCount));
   int tgtJ = 0;
   for (int i = 0; i < lineCount; ++i) {
-    const std::vector<Coordinate>& stripe = elementAt(stripes.stripeLines, i).vertices();
-    const double minTurnAngle_deg = vehicleOf(planner_).minTurnAngle().getAsDouble();
-    const double entryOffset_m = target_.lateralEntryOffset().getAsDouble();
-    std::vector<Waypoint> serial =
-        planner_.planSerialRoute(stripe, stripes.orbitRadius_m, entryOffset_m, minTurnAngle_deg);
-    const int isOdd = isOddStripe(i);
-    diagnostics::reportDebug("wp1Size = %d", static_cast<int>(serial.size()));
+    flyStripe(route, stripes, i, tgtJ);
+    appendCornerRoute(route, stripes, i);
+  }
+  diagnostics::reportDebug("tgtJ = %d", tgtJ);
+  diagnostics::reportDebug("tgtAll = %d", static_cast<int>(stripes.targetVertices.size()));
+  return followIfAdaptive(std::move(route));
+}
 
-    std::vector<Waypoint> stripeList;
-    stripeList.reserve(serial.size());
-    for (Waypoint& waypoint : serial) {
+// The serial route of stripe `stripeIndex` joins the route point by point, each point made an
+// action point and, when aiming, aimed at target vertex `tgtJ`, which walks on. The debug lines
+// go out as if the serial route had been planned whole first: its size, then one line per
+// aimed point. A failure of the serial planning is reported as planSerialRoute's and leaves the
+// stripe out; a failure of the aiming leaves the traversal after the stripe's lines.
+void NormalRoutePlanning::flyStripe(std::vector<Waypoint>& route, const StripeSet& stripes,
+                                    int stripeIndex, int& tgtJ) {
+  const std::vector<Coordinate>& stripe = elementAt(stripes.stripeLines, stripeIndex).vertices();
+  const double minTurnAngle_deg = vehicleOf(planner_).minTurnAngle().getAsDouble();
+  const double entryOffset_m = target_.lateralEntryOffset().getAsDouble();
+  const int isOdd = isOddStripe(stripeIndex);
+  const int tgtAll = static_cast<int>(stripes.targetVertices.size());
+
+  const std::size_t stripeStart = route.size();
+  const int stripeTgtJ = tgtJ;
+  std::vector<int> aimedAt;  // the target index of each aimed point, in flight order
+  std::size_t pointCount = 0;
+  std::exception_ptr aimingFailure;
+  std::vector<double> aimedPoint(3);  // x, y and z of the target point, one list for every aim
+  const auto takePoint = [&](Waypoint& waypoint) {
+    ++pointCount;
+    if (aimingFailure) return;
+    try {
       Actpoint actionPoint = toActionPoint(waypoint);
-      const kv::wen::qel::PropertyMap& marks = std::as_const(waypoint).properties();
-      if (marks.find("actionType") != marks.end()) actionPoint.actionType() = 1;
-      if (stripes.needTarget && isEligibleForAiming(actionPoint) && tgtJ >= 0 && tgtJ < tgtAll) {
-        diagnostics::reportDebug("isOdd = %d, tgtJ = %d", isOdd, tgtJ);
+      PropertyMap& properties = actionPoint.properties();
+      const auto actionType = properties.find("actionType");
+      if (actionType != properties.end()) actionType->second = 1;
+      if (stripes.needTarget && isEligibleForAiming(properties, actionType) && tgtJ >= 0 &&
+          tgtJ < tgtAll) {
+        aimedAt.push_back(tgtJ);
         const Coordinate& aimed = stripes.targetVertices[static_cast<std::size_t>(tgtJ)];
         aimedPoint = {aimed.x, aimed.y, aimed.z};
         actionPoint.targetPoint() = aimedPoint;
         actionPoint.targetPointIndex() = tgtJ;
         tgtJ = nextTargetIndex(tgtJ, isOdd, tgtAll);
       }
-      stripeList.push_back(actionPoint);
+      route.push_back(waypoint);
+    } catch (...) {
+      aimingFailure = std::current_exception();
     }
-    route.insert(route.end(), std::make_move_iterator(stripeList.begin()),
-                 std::make_move_iterator(stripeList.end()));
-    appendCornerRoute(route, stripes, i);
+  };
+  const bool planned = diagnostics::trapFailures(kPlanSerialRouteName, [&] {
+    makeSerialPoints(planner_, stripe, stripes.orbitRadius_m, entryOffset_m, minTurnAngle_deg,
+                     takePoint);
+    return true;
+  });
+  if (!planned) {
+    route.erase(route.begin() + static_cast<std::ptrdiff_t>(stripeStart), route.end());
+    tgtJ = stripeTgtJ;
+    aimedAt.clear();
+    pointCount = 0;
+    aimingFailure = nullptr;
   }
-  diagnostics::reportDebug("tgtJ = %d", tgtJ);
-  diagnostics::reportDebug("tgtAll = %d", tgtAll);
-  return followIfAdaptive(std::move(route));
+  diagnostics::reportDebug("wp1Size = %d", static_cast<int>(pointCount));
+  for (const int aimedIndex : aimedAt) {
+    diagnostics::reportDebug("isOdd = %d, tgtJ = %d", isOdd, aimedIndex);
+  }
+  if (aimingFailure) std::rethrow_exception(aimingFailure);
 }
 
 // The host's corner route from the end of stripe `stripeIndex` to the start of the next one,

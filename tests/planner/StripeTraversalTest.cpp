@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -156,6 +157,40 @@ TEST_F(StripeTraversal, AFailedStripeIsReportedOnceAndTheOthersAreFlown) {
                 " [Debug] -> tgtAll = 3",
             }));
   EXPECT_EQ(planner_.result().route().count(), 3);
+}
+
+TEST_F(StripeTraversal, AFailedStripeWhileAimingLeavesNoPointAndNoAimBehind) {
+  // The scene above, aimed: the outer stripe's first point is aimed (at vertex 2, the walk
+  // turning back towards 1) before the stripe's loop fails. The route, the debug lines and the
+  // walk of the target index go on as if that stripe had never been flown.
+  planner_.properties()["needTarget"] = 1;
+  planner_.properties()["signOffsetList"] = std::vector<double>{-300.0, 300.0};
+  planner_.result() = ribbon_test::makePlan({.orbitRadius_m = kRadius_m});
+  const std::vector<Coordinate> bentOntoAShortLeg =
+      ribbon_test::lineOfLegs(ribbon_test::origin(), {{90, 2000}, {240, 200}});
+  Target target = ribbon_test::makeTarget(bentOntoAShortLeg);
+  const ribbon_test::ErrorCapture capture;
+  const auto failingConsole =
+      std::make_unique<ribbon_test::FailingStream<NotAStandardException>>(std::cout);
+  planner_.replan(target, false, {});
+
+  EXPECT_EQ(capture.bodies(),
+            (std::vector<std::string>{
+                " [Debug] -> lineCount = 2",
+                " [Debug] -> wp1Size = 3",
+                " [Debug] -> isOdd = 1, tgtJ = 0",
+                " [Debug] -> isOdd = 1, tgtJ = 1",
+                " [Debug] -> isOdd = 1, tgtJ = 2",
+                " [Fatal] -> Unknown exception in kv::wen::msn::RibbonPlanner::planSerialRoute",
+                " [Debug] -> wp1Size = 0",
+                " [Debug] -> tgtJ = 2",
+                " [Debug] -> tgtAll = 3",
+            }));
+  const std::vector<Waypoint> route = planner_.result().route().waypoints();
+  ASSERT_EQ(route.size(), 3u);
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    EXPECT_EQ(Actpoint(route[i]).targetPointIndex().getAsGInt32(), static_cast<int>(i)) << i;
+  }
 }
 
 TEST_F(StripeTraversal, CornersJoinStripesThatLieTooCloseToTurnBetween) {
