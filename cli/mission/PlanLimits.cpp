@@ -3,8 +3,7 @@
 #include "base/CliError.h"
 #include "base/MessageNumber.h"
 
-#include <cmath>
-#include <sstream>
+#include <string>
 
 namespace ribbon::cli {
 namespace {
