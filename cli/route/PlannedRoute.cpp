@@ -278,13 +278,4 @@ void completePlannedRoute(PlannedRoute& planned, const Settings& settings) {
   }
 }
 
-PlannedRoute makePlannedRoute(const kv::wen::msn::Route& route,
-                              const std::vector<Coordinate>& plannedTargetLine,
-                              const Settings& settings, GIntBig featureId,
-                              const RouteOrigin& origin) {
-  PlannedRoute planned = copyPlannedRoute(route, plannedTargetLine, featureId, origin);
-  completePlannedRoute(planned, settings);
-  return planned;
-}
-
 }  // namespace ribbon::cli

@@ -43,6 +43,15 @@ kv::wen::msn::Route routeOf(const std::vector<Waypoint>& waypoints, const char* 
   return route;
 }
 
+// The host's route copied and then finished with `settings`, as a run makes it.
+PlannedRoute plannedRoute(const kv::wen::msn::Route& route, const std::vector<Coordinate>& target,
+                          const Settings& settings, GIntBig featureId,
+                          const RouteOrigin& origin = {}) {
+  PlannedRoute planned = copyPlannedRoute(route, target, featureId, origin);
+  completePlannedRoute(planned, settings);
+  return planned;
+}
+
 TEST(PlannedRoute, KindsFollowTheirPrecedence) {
   struct Row {
     const char* name;
@@ -62,14 +71,13 @@ TEST(PlannedRoute, KindsFollowTheirPrecedence) {
   for (const Row& row : rows) {
     Waypoint point(8.0, 40.0);
     for (const auto& [key, value] : row.properties) point.properties()[key] = value;
-    const PlannedRoute planned =
-        makePlannedRoute(routeOf({point}), straightTarget(), settings(), 0);
+    const PlannedRoute planned = plannedRoute(routeOf({point}), straightTarget(), settings(), 0);
     EXPECT_EQ(planned.waypoints.at(0).kind, row.expected) << row.name;
   }
 }
 
 TEST(PlannedRoute, RelativeRouteFliesAtTheRelativeHeight) {
-  const PlannedRoute planned = makePlannedRoute(
+  const PlannedRoute planned = plannedRoute(
       routeOf({Waypoint(8.0, 40.0), Waypoint(8.01, 40.0, 35.0)}), straightTarget(), settings(), 0);
   EXPECT_EQ(planned.frame, AltitudeFrame::relative);
   EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
@@ -103,7 +111,7 @@ TEST(PlannedRoute, TerrainRouteFliesAboveTheGround) {
     const Settings firmware = Settings::parse(settingsText, "test.json", ".",
                                               {std::string("vehicle.firmware=") + row.firmware});
     const PlannedRoute planned =
-        makePlannedRoute(routeOf({first, second}, "terrain"), straightTarget(), firmware, 0);
+        plannedRoute(routeOf({first, second}, "terrain"), straightTarget(), firmware, 0);
     EXPECT_EQ(planned.waypoints[0].altitude_m, 120.0);
     EXPECT_EQ(planned.waypoints[1].altitude_m, 119.0);
     EXPECT_EQ(planned.home.z, 130.0) << "take-off on the ground under the first point";
@@ -137,8 +145,8 @@ TEST(PlannedRoute, FeederPointsFlyAtTheRoutesFirstHeight) {
   for (const Row& row :
        {Row{"terrain", 120.0, true}, Row{"absolute", 250.0, false}, Row{nullptr, 120.0, false}}) {
     SCOPED_TRACE(row.frame != nullptr ? row.frame : "relative");
-    const PlannedRoute planned = makePlannedRoute(routeOf({home, first, second}, row.frame),
-                                                  straightTarget(), settings(), 0, {nullptr, 1});
+    const PlannedRoute planned = plannedRoute(routeOf({home, first, second}, row.frame),
+                                              straightTarget(), settings(), 0, {nullptr, 1});
     EXPECT_EQ(planned.waypoints[0].kind, WaypointKind::feeder);
     EXPECT_EQ(planned.waypoints[0].stripe, -1);
     EXPECT_EQ(planned.waypoints[0].altitude_m, row.altitude_m);
@@ -161,7 +169,7 @@ TEST(PlannedRoute, RoutesThatCannotBeFlownAreFailures) {
       {"point without a position", routeOf({Waypoint()})},
   };
   for (const Row& row : rows) {
-    EXPECT_THROW(makePlannedRoute(row.route, straightTarget(), settings(), 0), PlanningError)
+    EXPECT_THROW(plannedRoute(row.route, straightTarget(), settings(), 0), PlanningError)
         << row.name;
   }
 }
@@ -170,7 +178,7 @@ TEST(PlannedRoute, AimedPointsGetARegionOfInterestAndOneRelease) {
   Actpoint aimed(8.0, 40.001, 0.0, kv::wen::qel::kDefaultW, 1, 0, {}, 0, straightTarget()[0]);
   Actpoint plain(8.01, 40.001, 0.0, kv::wen::qel::kDefaultW, 1);
   const PlannedRoute planned =
-      makePlannedRoute(routeOf({aimed, plain}), straightTarget(), settings(), 0);
+      plannedRoute(routeOf({aimed, plain}), straightTarget(), settings(), 0);
   ASSERT_TRUE(planned.waypoints[0].isAimed());
   EXPECT_FALSE(planned.waypoints[1].isAimed());
   const std::vector<MissionItem> items =
