@@ -23,14 +23,9 @@ using kv::wen::qel::Coordinate;
 // the relative height) stay finite.
 constexpr double kHighestTargetHeight_m = 1.0e5;
 
-struct DatasetCloser {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
-
 bool isRealFile(const std::filesystem::path& file) { return file.string().rfind("/vsi", 0) != 0; }
 
-DatasetPtr openVector(const std::filesystem::path& file) {
+GDALDatasetUniquePtr openVector(const std::filesystem::path& file) {
   if (isRealFile(file)) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
@@ -43,7 +38,8 @@ DatasetPtr openVector(const std::filesystem::path& file) {
     }
   }
   DiagnosticsCapture capture;
-  DatasetPtr dataset(GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  GDALDatasetUniquePtr dataset(
+      GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
   if (!dataset) {
     const std::string reason = capture.lastProblem();
     throw InputError(file.string() + ": cannot read it as vector data" +
@@ -277,7 +273,7 @@ OGRLayer& chosenLayer(GDALDataset& dataset, const std::filesystem::path& file,
 }  // namespace
 
 TargetLine readTargetLine(const std::filesystem::path& file, const TargetSelection& selection) {
-  DatasetPtr dataset = openVector(file);
+  GDALDatasetUniquePtr dataset = openVector(file);
   DiagnosticsCapture capture;
   std::unique_ptr<OGRFeature> first;
   OGRLayer& layer = chosenLayer(*dataset, file, selection.layer, &first);
@@ -320,7 +316,7 @@ struct LineFeatureReader::Layer {
     }
   }
 
-  DatasetPtr dataset;
+  GDALDatasetUniquePtr dataset;
   OGRLayer& layer;
   LayerReader reader;
   bool reading = false;

@@ -14,17 +14,11 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace ribbon::cli {
 namespace {
-
-struct DatasetCloser {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 // A folder of GDAL's in-memory file system, removed with its files when the object goes. Its
 // name is unique in the process, so that threads writing at once never share one.
@@ -388,7 +382,7 @@ void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format)
     // file: a large route is never held in memory whole.
     file.vacateTemporary();
     try {
-      DatasetPtr dataset(
+      GDALDatasetUniquePtr dataset(
           driver.Create(file.temporaryPath().string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
       session.check(dataset != nullptr, "cannot write the file");
       writeLayered(*dataset, route, session);
@@ -406,7 +400,7 @@ void writeOgrFile(const PlannedRoute& route, AtomicFile& file, OgrFormat format)
   const MemoryFolder memory;
   const std::string memoryPath = memory.path() + "/" + path.filename().string();
   char** options = CSLSetNameValue(nullptr, "GPX_USE_EXTENSIONS", "YES");
-  DatasetPtr dataset(driver.Create(memoryPath.c_str(), 0, 0, 0, GDT_Unknown, options));
+  GDALDatasetUniquePtr dataset(driver.Create(memoryPath.c_str(), 0, 0, 0, GDT_Unknown, options));
   CSLDestroy(options);
   session.check(dataset != nullptr, "cannot create the file");
   writeGpx(*dataset, route, session);
