@@ -40,6 +40,20 @@ HostPlan planLine(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
   return planned;
 }
 
+// Why planning failed, from the exception being handled: a PlanningError's own message, else
+// what was thrown after "planning failed: ".
+std::string failureOfPlanning() {
+  try {
+    throw;
+  } catch (const PlanningError& error) {
+    return error.what();
+  } catch (const std::exception& error) {
+    return std::string("planning failed: ") + error.what();
+  } catch (...) {
+    return "planning failed: an unknown exception left the planner";
+  }
+}
+
 }  // namespace
 
 FeatureResult planFeatureRoute(kv::wen::msn::PlannerDriver& driver, const Settings& settings,
@@ -61,15 +75,9 @@ FeatureResult planFeatureRoute(kv::wen::msn::PlannerDriver& driver, const Settin
       }
       result.route = std::move(planned.route);
       result.reversed = planned.entered.reversed;
-    } catch (const PlanningError& error) {
-      result.status = ExitStatus::planningFailed;
-      result.message = error.what();
-    } catch (const std::exception& error) {
-      result.status = ExitStatus::planningFailed;
-      result.message = std::string("planning failed: ") + error.what();
     } catch (...) {
       result.status = ExitStatus::planningFailed;
-      result.message = "planning failed: an unknown exception left the planner";
+      result.message = failureOfPlanning();
     }
   }
   if (result.status != ExitStatus::planned) result.route.reset();
@@ -95,10 +103,8 @@ std::optional<RouteImaging> imageRoute(const FeatureResult& result, const Settin
     return imaging;
   } catch (const PlanningError&) {
     throw;
-  } catch (const std::exception& error) {
-    throw PlanningError(std::string("planning failed: ") + error.what());
   } catch (...) {
-    throw PlanningError("planning failed: an unknown exception left the planner");
+    throw PlanningError(failureOfPlanning());
   }
 }
 
