@@ -1,9 +1,8 @@
 #include "StripeGeodesy.h"
 
-#include "qel/Vec3.h"
+#include "qel/EarthCentred.h"
 
 #include <kv/wen/qel/DegreeTrig.h>
-#include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Math.hpp>
 
 #include <cmath>
@@ -38,11 +37,9 @@ qel::geodesic::InverseSolution inverse(const LatLon& from, const LatLon& to) {
 }
 
 double gaussianRadius_m(double latitude_deg) {
-  const double a = GeographicLib::Constants::WGS84_a();
-  const double f = GeographicLib::Constants::WGS84_f();
-  const double e2 = f * (2.0 - f);
+  const double e2 = qel::earth::kEccentricity2;
   const double sinLat = std::sin(latitude_deg * Math::degree());
-  return a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
+  return qel::earth::kEquatorialRadius_m * std::sqrt(1.0 - e2) / (1.0 - e2 * sinLat * sinLat);
 }
 
 LatLon destination(const LatLon& from, double azimuth_deg, double distance_m) {
