@@ -39,6 +39,7 @@ int planAllFeatures(const RunOptions& options, const Settings& settings,
   const GIntBig featureCount = reader.featureCount();
   ProgressBar progress(static_cast<int>(featureCount), platform::stderrIsTerminal());
   const auto errorOptions = ThreadErrorOptions::processValues();
+  const RouteEntry entry = routeEntry(options);
   const auto work = [&]() {
     const ThreadErrorOptions ownErrorOptions(errorOptions);
     platform::reserveThreadHeap();
@@ -72,8 +73,7 @@ int planAllFeatures(const RunOptions& options, const Settings& settings,
         continue;
       }
       // The workers already use the cores: each measures its coverage on its own thread.
-      result =
-          planFeature(driver, settings, *candidate.line, routeEntry(options), options.verbose, 1);
+      result = planFeature(driver, settings, *candidate.line, entry, options.verbose, 1);
       if (options.verbose) {
         progress.print(
             diagnosticsText(result, "[feature " + std::to_string(result.featureId) + "] "));
