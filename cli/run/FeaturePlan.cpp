@@ -4,7 +4,7 @@
 #include "coverage/ReversedCoverage.h"
 #include "input/LineSimplifier.h"
 #include "plugin/ConsoleCapture.h"
-#include "plugin/FeaturePlanner.h"
+#include "plugin/HostPlan.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // FeaturePlan: one feature's line planned into its route, as ribbon-plan plans it: the line
 // generalised with target.simplify (each candidate planned through the plug-in), planned through
-// the plug-in's driver (FeaturePlanner.h), the route entered and finished (altitudes, home), and
+// the plug-in's driver (plugin/HostPlan.h), the route entered and finished (altitudes, home), and
 // with payload.fov its swaths and the target line's coverage measured. Every call works on its
 // own objects, so calls on different threads do not share state.
 #pragma once

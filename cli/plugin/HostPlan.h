@@ -1,4 +1,4 @@
-// FeaturePlanner: plans one target line through the plug-in's driver, exactly as the host
+// HostPlan: plans one target line through the plug-in's driver, exactly as the host
 // does: a host Planner carrying the planner settings, a Plan whose performer's vehicle carries
 // the payload, and a Target holding the line and its settings, handed to the driver's
 // pfnReplan(hostPlanner, plan, target, false, progress). Every call builds its own objects, so

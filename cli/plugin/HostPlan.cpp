@@ -1,4 +1,4 @@
-#include "plugin/FeaturePlanner.h"
+#include "plugin/HostPlan.h"
 
 #include "base/CliError.h"
 #include "plugin/ConsoleCapture.h"
